@@ -109,7 +109,7 @@ namespace detail
     // ---- Instrument presets (085..222): one preset per module ("flavour") for each instrument.
 
     // Flavour i uses module i.
-    inline constexpr const char* kFlavourTitles[] = { "Warmth", "Saturation", "Iron", "Drive", "Grit", "Fold" };
+    inline constexpr const char* kFlavourTitles[ScorvaneParams::numModules] = { "Warmth", "Saturation", "Iron", "Drive", "Grit", "Fold" };
 
     struct Flavour
     {
@@ -121,7 +121,7 @@ namespace detail
     {
         const char* title;
         float bandLow, bandHigh; // shared by all six flavours
-        Flavour flavours[6];     // Warmth, Saturation, Iron, Drive, Grit, Fold
+        Flavour flavours[ScorvaneParams::numModules]; // Warmth, Saturation, Iron, Drive, Grit, Fold
     };
 
     inline constexpr Instrument kInstruments[] = {
@@ -210,7 +210,7 @@ void addAll (AddFunction add)
     // 085..222
     for (const auto& instrument : kInstruments)
     {
-        for (int module = 0; module < 6; ++module)
+        for (int module = 0; module < ScorvaneParams::numModules; ++module)
         {
             const auto& flavour = instrument.flavours[module];
             add (presetName (number++, juce::String (instrument.title) + " " + kFlavourTitles[module]),

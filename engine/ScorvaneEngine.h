@@ -1,0 +1,107 @@
+#pragma once
+
+#include "engine/BandDistortionModule.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// The real-time signal chain: low and high cut, focus shelf, the six band modules (at the host
+// rate or inside a 2x/4x oversampler), tone tilt and DC blocker.
+//
+// Setters may run on any thread, also on two at once and while a block is processed. They only
+// store a value and raise a pending flag; the audio thread takes the value up at the start of the
+// next block, so a block always runs with one consistent set of settings.
+class ScorvaneEngine
+{
+public:
+    static constexpr int numModules = 6;
+
+    // One module's settings as the setters left them, waiting for the next block start.
+    struct ModuleSettings
+    {
+        std::atomic<float> driveTarget { 1.0f };
+        std::atomic<float> mixTarget { 0.0f };
+        std::atomic<float> outTarget { 1.0f };
+        std::atomic<int> variantSetting { 0 };
+        std::atomic<bool> targetsPending { false };
+        std::atomic<bool> variantPending { false };
+    };
+
+    ScorvaneEngine();
+
+    void prepare (double newSampleRate, int newMaximumBlockSize, int newNumChannels);
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    void setLowCut (float hertz);
+    void setHighCut (float hertz);
+    void setTone (float percent);
+    void setFocus (float percent);
+    void setOversample (int choice);
+
+    void setModuleDrive (int moduleIndex, float decibels);
+    void setModuleMix (int moduleIndex, float percent);
+    void setModuleOut (int moduleIndex, float decibels);
+    void setModuleVariant (int moduleIndex, int variant);
+
+    void applyTone() noexcept;
+    void applyFocus() noexcept;
+
+    using ShelfFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+
+    std::function<void()> onLatencyChanged;
+
+    double sampleRate = 44100.0;
+    int maximumBlockSize = 512;
+    int numChannels = 2;
+    std::atomic<int> oversamplingFactor { 2 };
+    bool isPrepared = false;
+    std::atomic<int> latencySamples { 0 };
+
+    float dcBlockerCoefficient = 0.9995f;
+    float dcPreviousInput[2] {};
+    float dcPreviousOutput[2] {};
+
+    std::atomic<float> lowCutHz { 20.0f };
+    std::atomic<float> highCutHz { 20000.0f };
+    std::atomic<float> tonePercent { 0.0f };
+    std::atomic<float> focusPercent { 0.0f };
+
+    juce::dsp::StateVariableTPTFilter<float> lowCutFilter;
+    juce::dsp::StateVariableTPTFilter<float> highCutFilter;
+    ShelfFilter focusShelf;
+    ShelfFilter toneLowShelf;
+    ShelfFilter toneHighShelf;
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler2x;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler4x;
+
+    std::array<BandDistortionModule, numModules> modules;
+    std::array<ModuleSettings, numModules> moduleSettings;
+
+    std::atomic<bool> cutFiltersPending { false };
+    std::atomic<bool> tonePending { false };
+    std::atomic<bool> focusPending { false };
+    std::atomic<bool> factorPending { false };
+
+    std::recursive_mutex settingsLock;
+
+private:
+    // The factor the modules were last prepared for; only prepare and the block start change it,
+    // so a block never runs the modules at a rate they were not prepared for.
+    int activeFactor = 2;
+
+    static int factorForChoice (int choice) noexcept;
+    int latencyForFactor (int factor) const noexcept;
+    juce::dsp::ProcessSpec moduleSpecFor (int factor) const noexcept;
+
+    void applyPendingSettings() noexcept;
+    void handOverModuleSettings (bool rebuildTables) noexcept;
+    void prepareModules (int factor) noexcept;
+    void processModules (juce::dsp::AudioBlock<float>& block) noexcept;
+    void applyDcBlocker (float* samples, int numSamples, int channel) noexcept;
+};

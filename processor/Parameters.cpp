@@ -1,0 +1,95 @@
+#include "processor/Parameters.h"
+
+#include "engine/CurveFamilies.h"
+
+namespace ScorvaneParams
+{
+const juce::StringArray moduleNames { "Tube", "Tape", "Transformer", "Soft Clip", "Hard Clip", "Foldback" };
+
+const juce::String lowCutID { "lowCut" }, lowCutName { "Low Cut" };
+const juce::String highCutID { "highCut" }, highCutName { "High Cut" };
+const juce::String toneID { "tone" }, toneName { "Tone" };
+const juce::String focusID { "focus" }, focusName { "Focus" };
+const juce::String oversampleID { "oversample" }, oversampleName { "Oversample" };
+const juce::StringArray oversampleChoices { "Off", "2x", "4x" };
+const juce::String presetIndexID { "currentPresetIndex" };
+
+namespace
+{
+    juce::String moduleParameterID (int moduleIndex, const char* suffix)
+    {
+        return "m" + juce::String (moduleIndex + 1) + suffix;
+    }
+
+    // Equal frequency ratios take equal travel; the value is never rounded to a step.
+    juce::NormalisableRange<float> freqRange (float start, float end)
+    {
+        return { start, end,
+                 [] (float s, float e, float normalised) { return s * std::pow (e / s, normalised); },
+                 [] (float s, float e, float hertz)
+                 {
+                     const auto ratio = e / s;
+                     return std::log (hertz / s) / std::log (ratio);
+                 },
+                 [] (float s, float e, float hertz) { return hertz < s ? s : juce::jmin (hertz, e); } };
+    }
+
+    juce::NormalisableRange<float> steppedRange (float start, float end)
+    {
+        return { start, end, 0.1f, 1.0f };
+    }
+
+    std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name,
+                                                          juce::NormalisableRange<float> range, float defaultValue,
+                                                          const juce::String& label)
+    {
+        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, parameterVersionHint }, name, range,
+                                                            defaultValue,
+                                                            juce::AudioParameterFloatAttributes().withLabel (label));
+    }
+
+    juce::StringArray typeNamesOf (int family)
+    {
+        juce::StringArray names;
+        for (int variant = 0; variant <= scorvane::algorithms::highestVariant (family); ++variant)
+            names.add (scorvane::algorithms::typeName (family, variant));
+        return names;
+    }
+} // namespace
+
+juce::String driveID (int moduleIndex) { return moduleParameterID (moduleIndex, "drive"); }
+juce::String mixID (int moduleIndex) { return moduleParameterID (moduleIndex, "mix"); }
+juce::String outID (int moduleIndex) { return moduleParameterID (moduleIndex, "out"); }
+juce::String loID (int moduleIndex) { return moduleParameterID (moduleIndex, "lo"); }
+juce::String hiID (int moduleIndex) { return moduleParameterID (moduleIndex, "hi"); }
+juce::String variantID (int moduleIndex) { return moduleParameterID (moduleIndex, "var"); }
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+
+    for (int i = 0; i < numModules; ++i)
+    {
+        const auto& module = moduleNames[i];
+        parameters.push_back (makeFloat (driveID (i), module + " In", steppedRange (0.0f, 24.0f), 0.0f, "dB"));
+        parameters.push_back (makeFloat (mixID (i), module + " Mix", steppedRange (0.0f, 100.0f), 0.0f, "%"));
+        parameters.push_back (makeFloat (outID (i), module + " Out", steppedRange (-24.0f, 24.0f), 0.0f, "dB"));
+        parameters.push_back (makeFloat (loID (i), module + " Band Low", freqRange (20.0f, 20000.0f), 20.0f, "Hz"));
+        parameters.push_back (makeFloat (hiID (i), module + " Band High", freqRange (20.0f, 20000.0f), 20000.0f, "Hz"));
+        parameters.push_back (std::make_unique<juce::AudioParameterChoice> (
+            juce::ParameterID { variantID (i), parameterVersionHint }, module + " Type", typeNamesOf (i), 0));
+    }
+
+    parameters.push_back (makeFloat (lowCutID, lowCutName, freqRange (20.0f, 2000.0f), 20.0f, "Hz"));
+    parameters.push_back (makeFloat (highCutID, highCutName, freqRange (1000.0f, 20000.0f), 20000.0f, "Hz"));
+    parameters.push_back (makeFloat (toneID, toneName, steppedRange (-100.0f, 100.0f), 0.0f, "%"));
+    parameters.push_back (makeFloat (focusID, focusName, steppedRange (0.0f, 100.0f), 0.0f, "%"));
+    parameters.push_back (std::make_unique<juce::AudioParameterChoice> (
+        juce::ParameterID { oversampleID, parameterVersionHint }, oversampleName, oversampleChoices, 1));
+    parameters.push_back (std::make_unique<juce::AudioParameterInt> (
+        juce::ParameterID { presetIndexID, parameterVersionHint }, "Preset Index", -1, 512, 0,
+        juce::AudioParameterIntAttributes().withAutomatable (false)));
+
+    return { parameters.begin(), parameters.end() };
+}
+} // namespace ScorvaneParams

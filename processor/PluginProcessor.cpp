@@ -1,0 +1,198 @@
+#include "processor/PluginProcessor.h"
+
+#include "processor/Parameters.h"
+
+namespace
+{
+constexpr float clipThreshold = 0.999f;
+constexpr float peakHoldDecay = 0.85f;
+} // namespace
+
+KRScorvaneAudioProcessor::KRScorvaneAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMETERS", ScorvaneParams::createParameterLayout())
+{
+    engine.onLatencyChanged = [this] { setLatencySamples (engine.latencySamples.load()); };
+
+    for (const auto& id : routedParameterIDs())
+        apvts.addParameterListener (id, this);
+}
+
+KRScorvaneAudioProcessor::~KRScorvaneAudioProcessor()
+{
+    for (const auto& id : routedParameterIDs())
+        apvts.removeParameterListener (id, this);
+}
+
+juce::StringArray KRScorvaneAudioProcessor::routedParameterIDs()
+{
+    using namespace ScorvaneParams;
+    juce::StringArray ids;
+
+    for (int i = 0; i < numModules; ++i)
+        ids.addArray ({ driveID (i), mixID (i), outID (i), loID (i), hiID (i), variantID (i) });
+
+    ids.addArray ({ lowCutID, highCutID, toneID, focusID, oversampleID });
+    return ids;
+}
+
+//==============================================================================
+const juce::String KRScorvaneAudioProcessor::getName() const { return "Scorvane Ondrel"; }
+double KRScorvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool KRScorvaneAudioProcessor::acceptsMidi() const { return false; }
+bool KRScorvaneAudioProcessor::producesMidi() const { return false; }
+bool KRScorvaneAudioProcessor::isMidiEffect() const { return false; }
+bool KRScorvaneAudioProcessor::hasEditor() const { return true; }
+int KRScorvaneAudioProcessor::getNumPrograms() { return 1; }
+int KRScorvaneAudioProcessor::getCurrentProgram() { return 0; }
+void KRScorvaneAudioProcessor::setCurrentProgram (int) {}
+const juce::String KRScorvaneAudioProcessor::getProgramName (int) { return {}; }
+void KRScorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::AudioProcessorEditor* KRScorvaneAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool KRScorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    const auto input = layouts.getMainInputChannelSet();
+
+    const auto outputIsMonoOrStereo = output == juce::AudioChannelSet::mono()
+                                   || output == juce::AudioChannelSet::stereo();
+    return outputIsMonoOrStereo && input == output;
+}
+
+//==============================================================================
+void KRScorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    analyzerSampleRate = sampleRate;
+
+    const auto channels = juce::jmax (1, getTotalNumInputChannels());
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, channels);
+    pushAllParametersToEngine();
+    setLatencySamples (engine.latencySamples.load());
+    isPrepared = true;
+}
+
+void KRScorvaneAudioProcessor::releaseResources()
+{
+    isPrepared = false;
+}
+
+void KRScorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    engine.process (buffer);
+    updateMeters (buffer);
+    feedAnalyzer (buffer);
+}
+
+void KRScorvaneAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    float peak = 0.0f;
+
+    for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
+        peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, numSamples));
+
+    clipDetected = peak >= clipThreshold;
+    peakHold = juce::jlimit (0.0f, 1.0f, juce::jmax (peakHoldDecay * peakHold.load(), peak));
+}
+
+void KRScorvaneAudioProcessor::feedAnalyzer (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    if (buffer.getNumChannels() == 0 || numSamples == 0)
+        return;
+
+    const auto* left = buffer.getReadPointer (0);
+    const auto* right = buffer.getNumChannels() >= 2 ? buffer.getReadPointer (1) : left;
+
+    for (int n = 0; n < numSamples; ++n)
+        analyzer.pushSample ((left[n] + right[n]) * 0.5f);
+}
+
+//==============================================================================
+float KRScorvaneAudioProcessor::valueOf (const juce::String& parameterID) const
+{
+    return apvts.getRawParameterValue (parameterID)->load();
+}
+
+void KRScorvaneAudioProcessor::setModuleBandFromTree (int moduleIndex)
+{
+    engine.modules[(size_t) moduleIndex].setBand (valueOf (ScorvaneParams::loID (moduleIndex)),
+                                                  valueOf (ScorvaneParams::hiID (moduleIndex)));
+}
+
+void KRScorvaneAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    using namespace ScorvaneParams;
+
+    if (! isPrepared.load())
+        return;
+
+    if (parameterID == lowCutID)            engine.setLowCut (newValue);
+    else if (parameterID == highCutID)      engine.setHighCut (newValue);
+    else if (parameterID == toneID)         engine.setTone (newValue);
+    else if (parameterID == focusID)        engine.setFocus (newValue);
+    else if (parameterID == oversampleID)   engine.setOversample (juce::roundToInt (newValue));
+    else
+    {
+        for (int i = 0; i < numModules; ++i)
+        {
+            if (parameterID == driveID (i))         { engine.setModuleDrive (i, newValue); return; }
+            if (parameterID == mixID (i))           { engine.setModuleMix (i, newValue); return; }
+            if (parameterID == outID (i))           { engine.setModuleOut (i, newValue); return; }
+            if (parameterID == variantID (i))       { engine.setModuleVariant (i, juce::roundToInt (newValue)); return; }
+            if (parameterID == loID (i) || parameterID == hiID (i)) { setModuleBandFromTree (i); return; }
+        }
+    }
+}
+
+void KRScorvaneAudioProcessor::pushAllParametersToEngine()
+{
+    using namespace ScorvaneParams;
+
+    engine.setLowCut (valueOf (lowCutID));
+    engine.setHighCut (valueOf (highCutID));
+    engine.setTone (valueOf (toneID));
+    engine.setFocus (valueOf (focusID));
+    engine.setOversample (juce::roundToInt (valueOf (oversampleID)));
+
+    for (int i = 0; i < numModules; ++i)
+    {
+        engine.setModuleDrive (i, valueOf (driveID (i)));
+        engine.setModuleMix (i, valueOf (mixID (i)));
+        engine.setModuleOut (i, valueOf (outID (i)));
+        setModuleBandFromTree (i);
+        engine.setModuleVariant (i, juce::roundToInt (valueOf (variantID (i))));
+    }
+}
+
+//==============================================================================
+void KRScorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void KRScorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return;
+
+    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    pushAllParametersToEngine();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KRScorvaneAudioProcessor();
+}

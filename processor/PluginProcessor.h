@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/ScorvaneEngine.h"
+#include "processor/SpectrumAnalyzer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The object the host talks to: owns the parameters and the engine, runs every block through the
+// engine, keeps the output meters and feeds the spectrum analyzer.
+class KRScorvaneAudioProcessor : public juce::AudioProcessor,
+                                 private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    KRScorvaneAudioProcessor();
+    ~KRScorvaneAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Hands every current parameter value to the engine, the oversampling factor first so that
+    // band edges are limited against the module rate they will run at.
+    void pushAllParametersToEngine();
+
+    juce::AudioProcessorValueTreeState apvts;
+    ScorvaneEngine engine;
+    SpectrumAnalyzer analyzer;
+    std::atomic<bool> isPrepared { false };
+    std::atomic<double> analyzerSampleRate { 44100.0 };
+    std::atomic<float> peakHold { 0.0f };
+    std::atomic<bool> clipDetected { false };
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void updateMeters (const juce::AudioBuffer<float>& buffer) noexcept;
+    void feedAnalyzer (const juce::AudioBuffer<float>& buffer) noexcept;
+    void setModuleBandFromTree (int moduleIndex);
+    float valueOf (const juce::String& parameterID) const;
+
+    static juce::StringArray routedParameterIDs();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRScorvaneAudioProcessor)
+};

@@ -1,12 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/OutputMeters.h"
 #include "processor/Parameters.h"
-
-namespace
-{
-constexpr float clipThreshold = 0.999f;
-constexpr float peakHoldDecay = 0.85f;
-} // namespace
 
 KRScorvaneAudioProcessor::KRScorvaneAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -88,33 +83,8 @@ void KRScorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     const juce::ScopedNoDenormals noDenormals;
 
     engine.process (buffer);
-    updateMeters (buffer);
-    feedAnalyzer (buffer);
-}
-
-void KRScorvaneAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer) noexcept
-{
-    const auto numSamples = buffer.getNumSamples();
-    float peak = 0.0f;
-
-    for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
-        peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, numSamples));
-
-    clipDetected = peak >= clipThreshold;
-    peakHold = juce::jlimit (0.0f, 1.0f, juce::jmax (peakHoldDecay * peakHold.load(), peak));
-}
-
-void KRScorvaneAudioProcessor::feedAnalyzer (const juce::AudioBuffer<float>& buffer) noexcept
-{
-    const auto numSamples = buffer.getNumSamples();
-    if (buffer.getNumChannels() == 0 || numSamples == 0)
-        return;
-
-    const auto* left = buffer.getReadPointer (0);
-    const auto* right = buffer.getNumChannels() >= 2 ? buffer.getReadPointer (1) : left;
-
-    for (int n = 0; n < numSamples; ++n)
-        analyzer.pushSample ((left[n] + right[n]) * 0.5f);
+    scorvane::updateOutputMeters (buffer, peakHold, clipDetected);
+    analyzer.pushMonoMix (buffer);
 }
 
 //==============================================================================

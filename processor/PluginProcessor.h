@@ -49,8 +49,6 @@ public:
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void updateMeters (const juce::AudioBuffer<float>& buffer) noexcept;
-    void feedAnalyzer (const juce::AudioBuffer<float>& buffer) noexcept;
     void setModuleBandFromTree (int moduleIndex);
     float valueOf (const juce::String& parameterID) const;
 

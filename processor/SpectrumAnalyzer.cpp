@@ -22,3 +22,16 @@ void SpectrumAnalyzer::pushSample (float sample) noexcept
 
     fifo[(size_t) fifoIndex++] = sample;
 }
+
+void SpectrumAnalyzer::pushMonoMix (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    if (buffer.getNumChannels() == 0 || numSamples == 0)
+        return;
+
+    const auto* left = buffer.getReadPointer (0);
+    const auto* right = buffer.getNumChannels() >= 2 ? buffer.getReadPointer (1) : left;
+
+    for (int n = 0; n < numSamples; ++n)
+        pushSample ((left[n] + right[n]) * 0.5f);
+}

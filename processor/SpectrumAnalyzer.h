@@ -21,6 +21,9 @@ public:
     // Audio thread only. A full fifo is handed over when the next sample arrives.
     void pushSample (float sample) noexcept;
 
+    // Audio thread only: feeds (left + right) / 2 of a block, or the samples of a mono block.
+    void pushMonoMix (const juce::AudioBuffer<float>& buffer) noexcept;
+
     juce::dsp::FFT fft { fftOrder };
     juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, true };
     std::array<float, fftSize> fifo {};

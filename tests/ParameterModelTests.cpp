@@ -1,0 +1,158 @@
+#include "processor/Parameters.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Owns the parameters of one layout, in creation order.
+struct LayoutFixture : ::testing::Test
+{
+    LayoutFixture()
+    {
+        struct Holder : juce::AudioProcessor
+        {
+            Holder() : juce::AudioProcessor (BusesProperties()) {}
+            const juce::String getName() const override { return {}; }
+            void prepareToPlay (double, int) override {}
+            void releaseResources() override {}
+            void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+            double getTailLengthSeconds() const override { return 0.0; }
+            bool acceptsMidi() const override { return false; }
+            bool producesMidi() const override { return false; }
+            juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+            bool hasEditor() const override { return false; }
+            int getNumPrograms() override { return 1; }
+            int getCurrentProgram() override { return 0; }
+            void setCurrentProgram (int) override {}
+            const juce::String getProgramName (int) override { return {}; }
+            void changeProgramName (int, const juce::String&) override {}
+            void getStateInformation (juce::MemoryBlock&) override {}
+            void setStateInformation (const void*, int) override {}
+        };
+
+        holder = std::make_unique<Holder>();
+        tree = std::make_unique<juce::AudioProcessorValueTreeState> (*holder, nullptr, "PARAMETERS",
+                                                                     ScorvaneParams::createParameterLayout());
+        for (auto* parameter : holder->getParameters())
+            parameters.push_back (dynamic_cast<juce::RangedAudioParameter*> (parameter));
+    }
+
+    juce::RangedAudioParameter& byID (const juce::String& id) { return *tree->getParameter (id); }
+
+    std::unique_ptr<juce::AudioProcessor> holder;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
+    std::vector<juce::RangedAudioParameter*> parameters;
+};
+} // namespace
+
+TEST (ParameterIdentifiers, ModuleIdentifiersAreBuiltFromTheIndex)
+{
+    EXPECT_EQ (ScorvaneParams::driveID (0), "m1drive");
+    EXPECT_EQ (ScorvaneParams::variantID (5), "m6var");
+    EXPECT_EQ (ScorvaneParams::loID (2), "m3lo");
+    EXPECT_EQ (ScorvaneParams::driveID (6), "m7drive");
+    EXPECT_EQ (ScorvaneParams::driveID (-2), "m-1drive");
+}
+
+TEST_F (LayoutFixture, CreationOrderNamesAndVersionHints)
+{
+    ASSERT_EQ (parameters.size(), 42u);
+
+    const juce::StringArray suffixes { "drive", "mix", "out", "lo", "hi", "var" };
+    const juce::StringArray nameSuffixes { " In", " Mix", " Out", " Band Low", " Band High", " Type" };
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 6; ++k)
+        {
+            const auto* parameter = parameters[(size_t) (i * 6 + k)];
+            EXPECT_EQ (parameter->getParameterID(), "m" + juce::String (i + 1) + suffixes[k]);
+            EXPECT_EQ (parameter->getName (100), ScorvaneParams::moduleNames[i] + nameSuffixes[k]);
+        }
+
+    const juce::StringArray globals { "lowCut", "highCut", "tone", "focus", "oversample", "currentPresetIndex" };
+    const juce::StringArray globalNames { "Low Cut", "High Cut", "Tone", "Focus", "Oversample", "Preset Index" };
+    for (int k = 0; k < globals.size(); ++k)
+    {
+        EXPECT_EQ (parameters[(size_t) (36 + k)]->getParameterID(), globals[k]);
+        EXPECT_EQ (parameters[(size_t) (36 + k)]->getName (100), globalNames[k]);
+    }
+
+    EXPECT_EQ (parameters[0]->getName (100), "Tube In");
+    EXPECT_EQ (parameters[35]->getName (100), "Foldback Type");
+
+    for (auto* parameter : parameters)
+    {
+        EXPECT_EQ (parameter->getVersionHint(), 1) << parameter->getParameterID();
+        EXPECT_EQ (parameter->isAutomatable(), parameter->getParameterID() != "currentPresetIndex")
+            << parameter->getParameterID();
+        EXPECT_FALSE (parameter->isMetaParameter());
+    }
+}
+
+TEST_F (LayoutFixture, ChoicesAndDefaults)
+{
+    const std::pair<const char*, juce::StringArray> expectedChoices[] = {
+        { "m1var", { "Warm Tube", "Analog Tube I", "Analog Tube II", "Analog Tube III" } },
+        { "m2var", { "Magnetic Tape", "Studio Tape" } },
+        { "m3var", { "Console I", "Console II", "Console III", "Console IV", "UK 73", "UK 4K" } },
+        { "m4var", { "Cubic", "Sine", "Tanh" } },
+        { "m5var", { "Diode I", "Diode II", "Diode III" } },
+        { "m6var", { "Triangle", "Sine", "West Coast" } },
+        { "oversample", { "Off", "2x", "4x" } },
+    };
+
+    for (const auto& [id, choices] : expectedChoices)
+    {
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&byID (id));
+        ASSERT_NE (choice, nullptr) << id;
+        EXPECT_EQ (choice->choices.joinIntoString ("|"), choices.joinIntoString ("|")) << id;
+        EXPECT_EQ (choice->getLabel(), "") << id;
+    }
+
+    EXPECT_EQ (byID ("m1var").getCurrentValueAsText(), juce::String ("Warm Tube"));
+    EXPECT_EQ (byID ("oversample").getCurrentValueAsText(), juce::String ("2x"));
+
+    auto* presetIndex = dynamic_cast<juce::AudioParameterInt*> (&byID ("currentPresetIndex"));
+    ASSERT_NE (presetIndex, nullptr);
+    EXPECT_EQ (presetIndex->getRange(), juce::Range<int> (-1, 512));
+    EXPECT_EQ (presetIndex->get(), 0);
+
+    const std::pair<const char*, float> normalisedDefaults[] = {
+        { "m1drive", 0.0f }, { "m1mix", 0.0f }, { "m1out", 0.5f }, { "m1lo", 0.0f }, { "m1hi", 1.0f },
+        { "lowCut", 0.0f }, { "highCut", 1.0f }, { "tone", 0.5f }, { "focus", 0.0f },
+    };
+    for (const auto& [id, expected] : normalisedDefaults)
+        EXPECT_NEAR (byID (id).getDefaultValue(), expected, 1e-6f) << id;
+
+    EXPECT_EQ (byID ("m1drive").getLabel(), "dB");
+    EXPECT_EQ (byID ("m1mix").getLabel(), "%");
+    EXPECT_EQ (byID ("lowCut").getLabel(), "Hz");
+    EXPECT_EQ (byID ("m1drive").getCurrentValueAsText(), "0.0");
+}
+
+TEST_F (LayoutFixture, FrequencyRangesAreLogarithmicAndUnstepped)
+{
+    struct Case { const char* id; float normalised; float hertz; float tolerance; };
+    const Case cases[] = {
+        { "m1lo", 0.0f, 20.0f, 1e-3f },   { "m1lo", 1.0f, 20000.0f, 0.05f },
+        { "m1lo", 0.5f, 632.46f, 0.01f }, { "m1lo", 0.25f, 112.47f, 0.01f },
+        { "lowCut", 0.5f, 200.0f, 0.01f }, { "highCut", 0.5f, 4472.1f, 0.1f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (byID (c.id).convertFrom0to1 (c.normalised), c.hertz, c.tolerance) << c.id << " " << c.normalised;
+
+    EXPECT_NEAR (byID ("m1lo").convertTo0to1 (1000.0f), 0.5663f, 1e-4f);
+    EXPECT_NEAR (byID ("m1hi").convertTo0to1 (2000.0f), 2.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR (byID ("highCut").convertTo0to1 (1000.0f), 0.0f, 1e-6f);
+
+    const auto& band = byID ("m2lo").getNormalisableRange();
+    EXPECT_EQ (band.snapToLegalValue (10.0f), 20.0f);
+    EXPECT_EQ (band.snapToLegalValue (25000.0f), 20000.0f);
+    EXPECT_EQ (band.snapToLegalValue (1234.5f), 1234.5f);
+}
+
+TEST_F (LayoutFixture, LinearRangesSnapToTenths)
+{
+    EXPECT_NEAR (byID ("m1drive").getNormalisableRange().snapToLegalValue (12.34f), 12.3f, 1e-5f);
+    EXPECT_EQ (byID ("m1out").getNormalisableRange().snapToLegalValue (-30.0f), -24.0f);
+    EXPECT_NEAR (byID ("tone").convertTo0to1 (50.0f), 0.75f, 1e-6f);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/AntiderivativeTables.h"
+#include "engine/BandSplitter.h"
+#include "engine/TapeFaceType1Eq.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+// One distortion stage of the chain. It cuts its own band out of the signal with two
+// Linkwitz-Riley crossovers, colours that band with the tape EQ for "Studio Tape", drives it
+// into its family's transfer curve with first-order antiderivative anti-aliasing, and puts the
+// shaped band back in place of the clean one by the mix amount; everything outside the band
+// passes untouched. The output gain then scales the whole signal. Drive, mix and output move
+// along 20 ms linear ramps.
+//
+// Threads: setBand may run on any thread at any time (it touches atomics only). Everything
+// else runs where the engine's hand-over puts it: in the engine's prepare while no block runs,
+// or on the audio thread at a block start, never while process runs on this module.
+class BandDistortionModule
+{
+public:
+    BandDistortionModule() = default;
+
+    // Fixes the curve family (the module index); rebuilds the table once prepared.
+    void setFamily (int newFamily);
+
+    // Limits the edges against the rate of the last prepare and stores them; raises
+    // bandPending when they changed. Never touches the splitters.
+    void setBand (float lowHz, float highHz);
+
+    // Tunes the crossovers to the stored edges (limited again for the current rate); their
+    // states carry on.
+    void updateSplitters();
+
+    // Takes up the antiderivative table of the current family and type, with the curve's end
+    // values. The tables are integrated once per program and shared, so this is cheap enough
+    // for a block start.
+    void buildAD1Lut();
+
+    // Prepares for the module rate and channel count (at most two) of the specification and
+    // restarts every filter, tape EQ and anti-aliasing state. Allocates nothing.
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    // Processes one block of one or two channels in place at the module rate.
+    void process (juce::dsp::AudioBlock<float>& block);
+
+    static constexpr int maxChannels = scorvane::BandSplitter::maxChannels;
+    static constexpr int tapeFamily = 1;
+    static constexpr int studioTapeVariant = 1;
+
+    int family = 0;
+    int variant = 0;
+
+    // Both crossovers, at the band's low edge (its high output is kept) and high edge (its low
+    // output is the band).
+    scorvane::BandSplitter splitter;
+    std::array<scorvane::TapeFaceType1Eq, maxChannels> tapeEq;
+
+    juce::SmoothedValue<float> driveGain { 1.0f };
+    juce::SmoothedValue<float> mixAmount { 0.0f };
+    juce::SmoothedValue<float> outGain { 1.0f };
+
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<float> bandLowHz { 20.0f };
+    std::atomic<float> bandHighHz { 20000.0f };
+    std::atomic<bool> bandPending { false };
+    bool isPrepared = false;
+
+    // The selected curve's antiderivative over [-12, 12], 8193 entries (all zero before the
+    // first prepare). It points into the program's shared, read-only tables.
+    const float* ad1Lut = scorvane::emptyAntiderivativeTable().values.data();
+    float curveAtMinus12 = 0.0f;
+    float curveAtPlus12 = 0.0f;
+
+    // Per channel, the driven band sample of the previous frame.
+    float previousInput[maxChannels] {};
+
+private:
+    // Blocks run in chunks so that the working buffers have a fixed size whatever the block
+    // size; every pass of a chunk stays in the first-level cache.
+    static constexpr int chunkSize = 256;
+
+    // Room for the previous frame in front and for rounding a pass up to whole vectors.
+    static constexpr int bufferSize = chunkSize + 16;
+
+    void processChunk (float* const* channels, int numChannels, int numSamples, bool studioTape);
+    void shapeChannel (int channel, const float* band, const float* coloured, int numSamples, bool mixIsZero);
+
+    alignas (16) float driveValues[bufferSize] {};
+    alignas (16) float mixValues[bufferSize] {};
+    alignas (16) float outValues[bufferSize] {};
+    alignas (16) float bandBuffer[maxChannels][bufferSize] {};
+    alignas (16) float colouredBuffer[bufferSize] {};
+
+    // Per channel while shaping: the driven band with the previous frame's value in front,
+    // its antiderivative, and the shaped band.
+    alignas (16) float drivenBuffer[bufferSize] {};
+    alignas (16) float antiderivativeBuffer[bufferSize] {};
+    alignas (16) int tableIndexBuffer[bufferSize] {};
+    alignas (16) float tableFractionBuffer[bufferSize] {};
+    alignas (16) float tableLowerBuffer[bufferSize] {};
+    alignas (16) float tableUpperBuffer[bufferSize] {};
+    alignas (16) float shapedBuffer[bufferSize] {};
+
+    float* outputChannels[maxChannels] {};
+
+    // The selected curve for the block in progress, for steps too small for the table.
+    scorvane::algorithms::CurveFunction blockCurve = nullptr;
+    float blockCurveAtPositiveZero = 0.0f;
+    float blockCurveAtNegativeZero = 0.0f;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// Test signals and level measures for judging what comes out of the hosted plug-in.
+namespace testsignals
+{
+// A sine per channel; channel c gets amplitudes[c] and a quarter turn of phase per channel, so
+// a swap or a mix of channels changes what a channel measures.
+juce::AudioBuffer<float> sine (const std::vector<float>& amplitudes, double frequency, double sampleRate,
+                               int numSamples);
+
+void addOffset (juce::AudioBuffer<float>& buffer, float offset);
+
+double rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int length);
+double mean (const juce::AudioBuffer<float>& buffer, int channel, int start, int length);
+
+inline double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
+} // namespace testsignals

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <ostream>
 
 // The two plug-in formats this machine builds and the test hosts.
 enum class HostedFormat
@@ -12,6 +13,12 @@ enum class HostedFormat
 };
 
 juce::String formatName (HostedFormat format);
+
+// For GoogleTest's messages.
+inline void PrintTo (HostedFormat format, std::ostream* stream)
+{
+    *stream << formatName (format);
+}
 
 // Loads a fresh instance of the plug-in from the build tree's bundle of the given format, through
 // the framework's own hosting, as a DAW would. Returns null with a reason when it cannot.

@@ -42,6 +42,9 @@ TEST_P (HostedBusLayouts, AcceptsEqualMonoOrStereoBusesOnly)
             && layoutCase.output == juce::AudioChannelSet::mono())
             continue;
 
+        // The framework's VST3 host can only ask the plug-in while it is not playing.
+        plugin().release();
+
         const auto layout = layoutOf (layoutCase);
         EXPECT_EQ (plugin().processor().checkBusesLayoutSupported (layout), layoutCase.accepted);
 

@@ -12,8 +12,15 @@ HostedPlugin::HostedPlugin (HostedFormat format, std::unique_ptr<juce::AudioPlug
 
 HostedPlugin::~HostedPlugin()
 {
+    release();
+}
+
+void HostedPlugin::release()
+{
     if (prepared)
         instance->releaseResources();
+
+    prepared = false;
 }
 
 juce::String HostedPlugin::productIdentifierOf (const juce::AudioProcessorParameter& parameter)
@@ -82,11 +89,7 @@ juce::AudioProcessor::BusesLayout HostedPlugin::monoLayout()
 
 bool HostedPlugin::prepare (double sampleRate, int blockSize, const juce::AudioProcessor::BusesLayout& layout)
 {
-    if (prepared)
-    {
-        instance->releaseResources();
-        prepared = false;
-    }
+    release();
 
     if (! instance->setBusesLayout (layout))
         return false;

@@ -37,6 +37,9 @@ public:
     // host has read the plug-in's latency port. False when the layout is refused.
     bool prepare (double sampleRate, int blockSize, const juce::AudioProcessor::BusesLayout& layout = stereoLayout());
 
+    // Stops playback, as a host does before it changes or asks about bus layouts.
+    void release();
+
     // A host-side parameter change; it reaches the plug-in with the next processed block.
     void setParameter (const juce::String& id, float normalisedValue);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostedPlugin.h"
+#include "JucePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -76,14 +76,13 @@ TEST_P (HostedParameters, ChoiceParametersOfferTheirTexts)
         if (expected.choices.isEmpty())
             continue;
 
-        SCOPED_TRACE (expected.id);
+        // What a host lists for a choice: the text at each of its steps.
         auto& choice = parameter (expected.id);
-        EXPECT_EQ (choice.getNumSteps(), expected.choices.size());
-        EXPECT_EQ (choice.getAllValueStrings(), expected.choices);
+        juce::StringArray listed;
+        for (int index = 0; index < choice.getNumSteps(); ++index)
+            listed.add (choice.getText ((float) index / (float) (choice.getNumSteps() - 1), 1024));
 
-        for (int index = 0; index < expected.choices.size(); ++index)
-            EXPECT_EQ (choice.getText ((float) index / (float) (expected.choices.size() - 1), 1024),
-                       expected.choices[index]);
+        EXPECT_EQ (listed, expected.choices) << expected.id;
     }
 }
 

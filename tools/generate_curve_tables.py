@@ -15,15 +15,19 @@ Every table has fixed anchors: sizes, position scales, end values, signs, a few 
 curve outputs that the product promises (for example warm(0.1) = 0.15918). Everything between
 the anchors is designed here as a smooth curve:
 
-* 200-point tables: the entries minimise the sum of squared third differences of
-  (entries - base shape) subject to the anchors as linear equations. The anchors that are curve
-  outputs become linear equations too, because a lookup is a linear interpolation of two
-  entries: the tables are designed in chain order (the output table first, then the first-stage
-  tables), so the position each promised output reads in the output table is known, and the
-  value the first stage must deliver follows by inverting the (already final) output table.
+* 200-point tables, in chain order. The first stages come first: kPre1_pos and kPre2 are splines
+  (least squared third differences) through their rows and stated slopes; kPre3 and kM2 are
+  integrals of analytic slope shapes solved through their rows, because their shapes (an
+  overshooting slope, a steep knee) would make a spline ripple. Then kLUT_A, the output stage,
+  is a spline (least squared second differences) through its rows, its end slope and every
+  promised output: a lookup is a linear interpolation of two entries, and with the first stages
+  final the position each promised output reads in kLUT_A is known, so each promise is a linear
+  equation on two entries. kPre1_neg comes last and carries warm(-0.1), which needs the final
+  kLUT_A. kPOST_pos is -kLUT_A.
 * 4097-point tables: each side of the origin is a smooth clipper with a knee plus an overshoot
   bump, y = s0 x / (1 + (s0 x / E)^n)^(1/n) + D (x/c)^3 exp((3/m)(1 - (x/c)^m)), whose
-  parameters are solved so that the curve meets its anchors exactly.
+  parameters are solved so that the curve meets its anchors exactly (for kSat25 the shared knee
+  is solved so that the band module's antiderivative of analog25 over [-12, 12] is 15.521).
 
 After rounding to single precision the script re-runs every promised output through a faithful
 model of the C++ curve (same operations, same order, same precisions) and fails loudly if one
@@ -604,13 +608,13 @@ DEFAULT_BUMP_SHARPNESS = 2.0
 
 
 def design_analog(name):
-    spec = ANALOG[name]
-    max_x, max_value = index_x(spec['maximum'][0]), spec['maximum'][1]
-    min_x, min_value = -index_x(spec['minimum'][0]), -spec['minimum'][1]
-    last, first = spec['last'], -spec['first']
+    stated = ANALOG[name]
+    max_x, max_value = index_x(stated['maximum'][0]), stated['maximum'][1]
+    min_x, min_value = -index_x(stated['minimum'][0]), -stated['minimum'][1]
+    last, first = stated['last'], -stated['first']
 
     def positive_equations(side):
-        return [analog_side(ANALOG_STEP, side) - spec['after_zero'],
+        return [analog_side(ANALOG_STEP, side) - stated['after_zero'],
                 analog_side(max_x, side) - max_value,
                 derivative(lambda v: analog_side(v, side), max_x),
                 analog_side(12.0, side) - last]
@@ -620,10 +624,10 @@ def design_analog(name):
                 derivative(lambda v: analog_side(v, side), min_x),
                 analog_side(12.0, side) - first]
 
-    if 'promise' in spec:
+    if 'promise' in stated:
         # Positive side: slope, ceiling, bump size, bump position and bump sharpness meet the
         # value after zero, the maximum, the end and the promised output.
-        promise_x, promise_value = spec['promise']
+        promise_x, promise_value = stated['promise']
 
         def positive(params):
             s0, ceiling, bump, bump_at, sharpness = params
@@ -664,11 +668,11 @@ def design_analog(name):
             table.append(f32(-analog_side(-x, negative_side)))
     # The stated entries are exact single-precision values; the solved curve meets them to
     # rounding, this makes them bit-exact.
-    table[0] = f32(spec['first'])
-    table[spec['minimum'][0]] = f32(spec['minimum'][1])
-    table[2049] = f32(spec['after_zero'])
-    table[spec['maximum'][0]] = f32(spec['maximum'][1])
-    table[4096] = f32(spec['last'])
+    table[0] = f32(stated['first'])
+    table[stated['minimum'][0]] = f32(stated['minimum'][1])
+    table[2049] = f32(stated['after_zero'])
+    table[stated['maximum'][0]] = f32(stated['maximum'][1])
+    table[4096] = f32(stated['last'])
     return table, positive_side, negative_side
 
 
@@ -755,25 +759,25 @@ def verify_200(tables, failures):
 
 
 def verify_analog(name, table, failures):
-    spec = ANALOG[name]
+    stated = ANALOG[name]
     failures.check(len(table) == 4097 and table[2048] == 0.0, name + ': 4097 entries, 0 at 2048')
-    failures.check(table[0] == f32(spec['first']) and table[4096] == f32(spec['last']), name + ' ends')
-    failures.check(table[2049] == f32(spec['after_zero']), name + '[2049]')
+    failures.check(table[0] == f32(stated['first']) and table[4096] == f32(stated['last']), name + ' ends')
+    failures.check(table[2049] == f32(stated['after_zero']), name + '[2049]')
     low_index = min(range(4097), key=lambda i: (table[i], i))
     high_index = max(range(4097), key=lambda i: (table[i], -i))
-    failures.check(low_index == spec['minimum'][0] and table[low_index] == f32(spec['minimum'][1]),
+    failures.check(low_index == stated['minimum'][0] and table[low_index] == f32(stated['minimum'][1]),
                    '%s minimum at %d' % (name, low_index))
-    failures.check(high_index == spec['maximum'][0] and table[high_index] == f32(spec['maximum'][1]),
+    failures.check(high_index == stated['maximum'][0] and table[high_index] == f32(stated['maximum'][1]),
                    '%s maximum at %d' % (name, high_index))
     failures.check(sum(1 for i in range(4097) if table[i] == table[low_index]) == 1, name + ' unique minimum')
     failures.check(sum(1 for i in range(4097) if table[i] == table[high_index]) == 1, name + ' unique maximum')
     failures.check(all(table[i] < 0 for i in range(2048)) and all(table[i] > 0 for i in range(2049, 4097)),
                    name + ' keeps the sign of x')
     # Rises from the minimum to the maximum.
-    low, high = spec['minimum'][0], spec['maximum'][0]
+    low, high = stated['minimum'][0], stated['maximum'][0]
     failures.check(all(table[i + 1] > table[i] for i in range(low, high)), name + ' rises between its extrema')
-    if 'promise' in spec:
-        x, expected = spec['promise']
+    if 'promise' in stated:
+        x, expected = stated['promise']
         got = analog_model(table, x)
         failures.check(abs(got - expected) <= 1e-6, '%s(%r) = %.9g, expected %r' % (name, x, got, expected))
 

@@ -21,7 +21,8 @@ namespace softclip    { constexpr int highestIndex = 2; CurveFunction table (int
 namespace hardclip    { constexpr int highestIndex = 2; CurveFunction table (int variant); const char* name (int variant); }
 namespace foldback    { constexpr int highestIndex = 2; CurveFunction table (int variant); const char* name (int variant); }
 
-// Family-indexed access for the band modules and the parameter model.
+// Family-indexed access for the band modules and the parameter model. A family number outside
+// 0..5 does not occur; it is clamped like a variant rather than read out of bounds.
 int highestVariant (int family);
 CurveFunction curveFor (int family, int variant);
 const char* typeName (int family, int variant);

@@ -1,0 +1,85 @@
+#include "engine/ScorvaneEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// Calls every engine setter with random values until told to stop.
+void callSettersUntil (const std::atomic<bool>& stop, ScorvaneEngine& engine, juce::int64 seed)
+{
+    juce::Random random (seed);
+    while (! stop.load())
+    {
+        const auto module = random.nextInt (ScorvaneEngine::numModules);
+        switch (random.nextInt (10))
+        {
+            case 0: engine.setLowCut (20.0f + 2000.0f * random.nextFloat()); break;
+            case 1: engine.setHighCut (1000.0f + 19000.0f * random.nextFloat()); break;
+            case 2: engine.setTone (200.0f * random.nextFloat() - 100.0f); break;
+            case 3: engine.setFocus (100.0f * random.nextFloat()); break;
+            case 4: engine.setOversample (random.nextInt (3)); break;
+            case 5: engine.setModuleDrive (module, 24.0f * random.nextFloat()); break;
+            case 6: engine.setModuleMix (module, 100.0f * random.nextFloat()); break;
+            case 7: engine.setModuleOut (module, 48.0f * random.nextFloat() - 24.0f); break;
+            case 8: engine.setModuleVariant (module, random.nextInt (6)); break;
+            default: engine.modules[(size_t) module].setBand (20.0f + 2000.0f * random.nextFloat(),
+                                                             2000.0f + 18000.0f * random.nextFloat());
+        }
+    }
+}
+} // namespace
+
+TEST (EngineConcurrency, SettersOnTwoThreadsDuringPlaybackLoseNothing)
+{
+    ScorvaneEngine engine;
+    engine.prepare (48000.0, 128, 2);
+
+    std::atomic<bool> stop { false };
+    std::thread setterA (callSettersUntil, std::cref (stop), std::ref (engine), 11);
+    std::thread setterB (callSettersUntil, std::cref (stop), std::ref (engine), 12);
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::Random random (3);
+    bool allFinite = true;
+    for (int block = 0; block < 3000; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 128; ++n)
+                buffer.setSample (c, n, random.nextFloat() - 0.5f);
+
+        engine.process (buffer);
+        for (int c = 0; c < 2; ++c)
+            allFinite = allFinite && buffer.findMinMax (c, 0, 128).getLength() < 1.0e6f;
+    }
+
+    stop = true;
+    setterA.join();
+    setterB.join();
+    EXPECT_TRUE (allFinite);
+
+    // The block after the last setter call runs with exactly what the setters stored last.
+    engine.process (buffer);
+
+    const auto factor = engine.oversamplingFactor.load();
+    for (size_t i = 0; i < engine.modules.size(); ++i)
+    {
+        const auto& module = engine.modules[i];
+        const auto& settings = engine.moduleSettings[i];
+        EXPECT_DOUBLE_EQ (module.sampleRate.load(), 48000.0 * factor) << "module " << i;
+        EXPECT_EQ (module.variant, settings.variantSetting.load()) << "module " << i;
+        EXPECT_EQ (module.driveGain.getTargetValue(), settings.driveTarget.load()) << "module " << i;
+        EXPECT_EQ (module.mixAmount.getTargetValue(), settings.mixTarget.load()) << "module " << i;
+        EXPECT_EQ (module.outGain.getTargetValue(), settings.outTarget.load()) << "module " << i;
+        EXPECT_FALSE (module.bandPending.load()) << "module " << i;
+    }
+
+    const auto tiltDb = engine.tonePercent.load() / 100.0f * 6.0f;
+    const auto expectedHighShelf = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
+        48000.0, 700.0f, 0.707f, juce::Decibels::decibelsToGain (tiltDb));
+    EXPECT_FLOAT_EQ (engine.toneHighShelf.state->getRawCoefficients()[0], expectedHighShelf[0] / expectedHighShelf[3]);
+    EXPECT_FALSE (engine.cutFiltersPending.load() || engine.tonePending.load() || engine.focusPending.load()
+                  || engine.factorPending.load());
+}

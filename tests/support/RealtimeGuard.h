@@ -1,0 +1,35 @@
+#pragma once
+
+
+namespace scorvane::testing
+{
+// What the calling thread did while it was being watched.
+struct RealtimeViolations
+{
+    long allocations = 0;
+    long lockAttempts = 0;
+    long systemCalls = 0;
+};
+
+// Whether this build can watch system calls (not under the sanitizers, whose runtimes make
+// their own calls and replace the allocator).
+bool canWatchSystemCalls();
+
+// Forbids system calls on the calling thread for the rest of its life: each attempt is counted
+// while watching and fails with ENOSYS. Call it on a thread of its own that ends after the test.
+// The thread's allocator arena is set up first, so that a counted allocation does not also crash.
+bool forbidSystemCallsOnThisThread();
+
+void startWatchingThisThread();
+RealtimeViolations stopWatchingThisThread();
+
+// Runs work on the calling thread and counts allocations (operator new and malloc), mutex locks
+// and system calls it makes.
+template <typename Work>
+RealtimeViolations watchThisThread (Work&& work)
+{
+    startWatchingThisThread();
+    work();
+    return stopWatchingThisThread();
+}
+} // namespace scorvane::testing

@@ -52,7 +52,8 @@ TEST (EngineConcurrency, SettersOnTwoThreadsDuringPlaybackLoseNothing)
 
         engine.process (buffer);
         for (int c = 0; c < 2; ++c)
-            allFinite = allFinite && buffer.findMinMax (c, 0, 128).getLength() < 1.0e6f;
+            for (int n = 0; n < 128; ++n)
+                allFinite = allFinite && std::isfinite (buffer.getSample (c, n));
     }
 
     stop = true;

@@ -1,0 +1,264 @@
+// A JACK client that sends a stereo 1 kHz sine into another client's inputs, takes that client's
+// outputs back, and reports the gain of the loop once the signal has settled.
+//
+//   ScorvaneJackLoopProbe <send-1> <send-2> <return-1> <return-2>
+//
+// The ports are full JACK port names of the client under test ("scorvane:audio_in_1"). The probe
+// connects them itself and exits 0 when both channels come back within the tolerance of unity,
+// finite and not silent. The levels are RMS over whole seconds of a steady sine, so the latency of
+// the client under test (one JACK cycle for the loop, plus its own) does not enter the result.
+
+#include <jack/jack.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace
+{
+constexpr int channelCount = 2;
+constexpr double frequencyHz = 1000.0;
+constexpr double amplitude = 0.25; // -12 dBFS: well inside the engine's linear range at its defaults
+constexpr double settleSeconds = 0.5;
+constexpr double measureSeconds = 2.0;
+constexpr double toleranceDb = 0.1;
+constexpr auto wallClockLimit = std::chrono::seconds (30);
+
+// Sums of squares of what was sent and what came back, per channel, over the measured window.
+struct LoopMeasurement
+{
+    std::array<double, channelCount> sentEnergy {};
+    std::array<double, channelCount> returnedEnergy {};
+    long samples = 0;
+    bool allReturnedFinite = true;
+};
+
+class LoopProbe
+{
+public:
+    bool open()
+    {
+        jack_status_t status {};
+        client = jack_client_open ("scorvane-loop-probe", JackNoStartServer, &status);
+
+        if (client == nullptr)
+        {
+            std::fprintf (stderr, "probe: no JACK server (status 0x%x)\n", static_cast<unsigned> (status));
+            return false;
+        }
+
+        for (int channel = 0; channel < channelCount; ++channel)
+        {
+            const auto index = std::to_string (channel + 1);
+            sendPorts[channel] = jack_port_register (client, ("send_" + index).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                                     JackPortIsOutput, 0);
+            returnPorts[channel] = jack_port_register (client, ("return_" + index).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                                       JackPortIsInput, 0);
+
+            if (sendPorts[channel] == nullptr || returnPorts[channel] == nullptr)
+            {
+                std::fprintf (stderr, "probe: cannot register ports\n");
+                return false;
+            }
+        }
+
+        sampleRate = jack_get_sample_rate (client);
+        settleSamples = static_cast<long> (std::lround (settleSeconds * sampleRate));
+        measureSamples = static_cast<long> (std::lround (measureSeconds * sampleRate));
+
+        jack_set_process_callback (client, &LoopProbe::processCallback, this);
+        jack_on_shutdown (client, &LoopProbe::shutdownCallback, this);
+        return true;
+    }
+
+    bool start (const std::array<std::string, channelCount>& sendTo, const std::array<std::string, channelCount>& returnFrom)
+    {
+        if (jack_activate (client) != 0)
+        {
+            std::fprintf (stderr, "probe: cannot activate\n");
+            return false;
+        }
+
+        for (int channel = 0; channel < channelCount; ++channel)
+        {
+            if (jack_connect (client, jack_port_name (sendPorts[channel]), sendTo[channel].c_str()) != 0
+                || jack_connect (client, returnFrom[channel].c_str(), jack_port_name (returnPorts[channel])) != 0)
+            {
+                std::fprintf (stderr, "probe: cannot connect %s and %s\n", sendTo[channel].c_str(),
+                              returnFrom[channel].c_str());
+                return false;
+            }
+        }
+
+        // The measurement starts counting only now, so that the connections are in place.
+        connected.store (true);
+        return true;
+    }
+
+    // Blocks until the window is measured, the server goes away or the wall clock runs out.
+    bool waitForMeasurement()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + wallClockLimit;
+
+        while (! measured.load() && ! serverGone.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+
+        if (! measured.load())
+        {
+            std::fprintf (stderr, "probe: %s after %ld of %ld samples\n",
+                          serverGone.load() ? "the JACK server went away" : "timed out",
+                          samplesSinceConnected.load(), settleSamples + measureSamples);
+            return false;
+        }
+
+        return true;
+    }
+
+    const LoopMeasurement& result() const { return measurement; }
+
+    void close()
+    {
+        if (client != nullptr)
+            jack_client_close (client);
+
+        client = nullptr;
+    }
+
+private:
+    static int processCallback (jack_nframes_t frames, void* self)
+    {
+        static_cast<LoopProbe*> (self)->process (frames);
+        return 0;
+    }
+
+    static void shutdownCallback (void* self) { static_cast<LoopProbe*> (self)->serverGone.store (true); }
+
+    void process (jack_nframes_t frames)
+    {
+        std::array<float*, channelCount> send {};
+        std::array<const float*, channelCount> returned {};
+
+        for (int channel = 0; channel < channelCount; ++channel)
+        {
+            send[channel] = static_cast<float*> (jack_port_get_buffer (sendPorts[channel], frames));
+            returned[channel] = static_cast<const float*> (jack_port_get_buffer (returnPorts[channel], frames));
+        }
+
+        const auto phaseStep = 2.0 * M_PI * frequencyHz / sampleRate;
+        const bool counting = connected.load() && ! measured.load();
+        auto position = samplesSinceConnected.load();
+
+        for (jack_nframes_t i = 0; i < frames; ++i)
+        {
+            const auto sample = static_cast<float> (amplitude * std::sin (phase));
+            phase = std::fmod (phase + phaseStep, 2.0 * M_PI);
+
+            for (int channel = 0; channel < channelCount; ++channel)
+                send[channel][i] = sample;
+
+            if (! counting || position >= settleSamples + measureSamples)
+                continue;
+
+            if (position >= settleSamples)
+            {
+                for (int channel = 0; channel < channelCount; ++channel)
+                {
+                    const double back = returned[channel][i];
+
+                    if (! std::isfinite (back))
+                        measurement.allReturnedFinite = false;
+
+                    measurement.sentEnergy[channel] += double (sample) * sample;
+                    measurement.returnedEnergy[channel] += back * back;
+                }
+
+                ++measurement.samples;
+            }
+
+            ++position;
+        }
+
+        if (counting)
+        {
+            samplesSinceConnected.store (position);
+
+            if (position >= settleSamples + measureSamples)
+                measured.store (true);
+        }
+    }
+
+    jack_client_t* client = nullptr;
+    std::array<jack_port_t*, channelCount> sendPorts {};
+    std::array<jack_port_t*, channelCount> returnPorts {};
+    double sampleRate = 48000.0;
+    long settleSamples = 0;
+    long measureSamples = 0;
+    double phase = 0.0;
+    LoopMeasurement measurement;
+    std::atomic<bool> connected { false };
+    std::atomic<bool> measured { false };
+    std::atomic<bool> serverGone { false };
+    std::atomic<long> samplesSinceConnected { 0 };
+};
+
+double decibels (double energyRatio)
+{
+    return 10.0 * std::log10 (energyRatio);
+}
+
+bool judge (const LoopMeasurement& measurement)
+{
+    bool passed = measurement.allReturnedFinite;
+
+    if (! measurement.allReturnedFinite)
+        std::printf ("returned signal holds non-finite samples\n");
+
+    for (int channel = 0; channel < channelCount; ++channel)
+    {
+        const auto sent = measurement.sentEnergy[channel];
+        const auto returned = measurement.returnedEnergy[channel];
+
+        if (returned <= 0.0 || ! std::isfinite (returned))
+        {
+            std::printf ("channel %d: nothing came back\n", channel + 1);
+            passed = false;
+            continue;
+        }
+
+        const auto gainDb = decibels (returned / sent);
+        const bool withinTolerance = std::abs (gainDb) <= toleranceDb;
+        const auto samples = static_cast<double> (measurement.samples);
+        std::printf ("channel %d: sent %.2f dBFS RMS, returned %.2f dBFS RMS, gain %+.4f dB (%s)\n", channel + 1,
+                     decibels (sent / samples), decibels (returned / samples), gainDb,
+                     withinTolerance ? "within 0.1 dB of unity" : "OUTSIDE 0.1 dB of unity");
+        passed = passed && withinTolerance;
+    }
+
+    return passed;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 1 + 2 * channelCount)
+    {
+        std::fprintf (stderr, "usage: %s <send-1> <send-2> <return-1> <return-2>\n", argv[0]);
+        return 2;
+    }
+
+    const std::array<std::string, channelCount> sendTo { argv[1], argv[2] };
+    const std::array<std::string, channelCount> returnFrom { argv[3], argv[4] };
+
+    LoopProbe probe;
+    const bool ran = probe.open() && probe.start (sendTo, returnFrom) && probe.waitForMeasurement();
+    probe.close();
+
+    if (! ran)
+        return 1;
+
+    return judge (probe.result()) ? 0 : 1;
+}

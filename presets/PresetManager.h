@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+class KRScorvaneAudioProcessor;
+
+// Holds the factory presets, applies one to the processor's parameters and remembers what the
+// preset bar shows as current. It lives with the preset bar, so only while the editor is open;
+// what outlives it is the "currentPresetIndex" parameter it writes.
+//
+// The preset bar reads the members directly and writes currentName, currentIndex and
+// userPresetFolder itself for user preset files and the menu's reset.
+class PresetManager
+{
+public:
+    struct FactoryPreset
+    {
+        juce::String name; // "001 - Warm Tube Subtle"
+        std::vector<std::pair<juce::String, float>> values; // (parameter identifier, value in parameter units), in order
+    };
+
+    // Builds the factory list and makes sure the user preset folder exists.
+    explicit PresetManager (KRScorvaneAudioProcessor& processorToControl);
+
+    // Fills factoryPresets from the compiled-in table, in preset-number order.
+    void initializeFactoryPresets();
+
+    // Returns every parameter to its default, then applies the preset's pairs and records the
+    // preset as current, also in "currentPresetIndex". An index outside the list changes nothing.
+    void loadFactoryPreset (int index);
+
+    // Marks the state as "Default" without changing a parameter value.
+    void loadDefaultPreset();
+
+    KRScorvaneAudioProcessor& processor;
+    juce::String currentName { "Default" };
+    int currentIndex = -1; // index into factoryPresets, or -1 when the state is not a factory preset
+    juce::File userPresetFolder; // where the preset file choosers start
+    std::vector<FactoryPreset> factoryPresets;
+};

@@ -2,12 +2,19 @@
 
 #include "engine/ApproxEqual.h"
 #include "engine/CurveFamilies.h"
+#include "engine/Float4.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
+using scorvane::simd::Float4;
+using scorvane::simd::Int4;
+namespace simd = scorvane::simd;
+
 constexpr float lowestEdgeHz = 20.0f;
 constexpr float lowEdgeLimit = 0.9f;   // of the Nyquist frequency
 constexpr float highEdgeLimit = 0.95f; // of the Nyquist frequency
@@ -17,6 +24,9 @@ constexpr double rampSeconds = 0.02;
 // Below this step between two driven samples the antiderivative difference is mostly rounding
 // noise, so the curve is evaluated at the midpoint instead.
 constexpr float smallestStep = 0.0001f;
+
+// Within this range every shaped sample is a finite number (see the zero-mix shortcut).
+constexpr float moderateLimit = 1.0e6f;
 
 using Table = scorvane::AntiderivativeTable;
 constexpr float tableEnd = Table::range;
@@ -38,31 +48,16 @@ BandEdges limitEdges (float lowHz, float highHz, double rate) noexcept
     return { low, high };
 }
 
-void fillGainValues (juce::SmoothedValue<float>& gain, float* values, int numSamples) noexcept
+std::uint32_t bitsOf (float value) noexcept
 {
-    if (gain.isSmoothing())
-    {
-        for (int n = 0; n < numSamples; ++n)
-            values[n] = gain.getNextValue();
-    }
-    else
-    {
-        std::fill (values, values + numSamples, gain.getTargetValue());
-    }
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
 }
-
-// The passes below run over whole vectors past the end of the data; these lanes must hold
-// plain numbers, and their results are never used.
-constexpr int padding = 8;
 
 int roundUpToVectors (int numSamples) noexcept
 {
     return (numSamples + 3) & ~3;
-}
-
-void clearPadding (float* values, int numSamples) noexcept
-{
-    std::fill (values + numSamples, values + numSamples + padding, 0.0f);
 }
 
 //==============================================================================
@@ -73,29 +68,75 @@ struct Antiderivative
     const float* table;
     float slopeBelow;
     float slopeAbove;
+    float first = table[0];
+    float last = table[Table::numPoints - 1];
+
+    // (v + 12) / step, the division rounded to single precision. The quotient a * 1024 / 3 of a
+    // single-precision a is never exactly halfway between two floats: 3 q = m * 2^(e + 10) for
+    // the 24-bit mantissa m of a, and a halfway point times 3 is an odd multiple of 3 times a
+    // power of two that m * 2^(e + 10) cannot equal; it stays at least 2^-26.6 times q away
+    // from every halfway point. The double product is within 2^-52 of q, so rounding it gives
+    // the very float the division gives, without occupying the divider.
+    static float positionOf (float offset) noexcept
+    {
+        return (float) ((double) offset * unitsPerStep);
+    }
+
+    static Float4 positionOf (Float4 offset) noexcept
+    {
+        return simd::multiplyInDouble (offset, unitsPerStep);
+    }
+
+    static constexpr double unitsPerStep = 1024.0 / 3.0; // 1 / step
+
+    // The integer part of the position, limited to the table's intervals (NaN gives 0).
+    static float limitPosition (float position) noexcept
+    {
+        const float low = position > 0.0f ? position : 0.0f;
+        return low < (float) lastInterval ? low : (float) lastInterval;
+    }
 
     float at (float v) const noexcept
     {
-        const float position = (v + tableEnd) / Table::step;
-        const int index = intervalOf (position);
+        const float position = positionOf (v + tableEnd);
+        const int index = (int) limitPosition (position);
         const float fraction = position - (float) index;
         const float inside = (1.0f - fraction) * table[index] + fraction * table[index + 1];
-        return select (v, inside);
-    }
-
-    float select (float v, float inside) const noexcept
-    {
-        const float below = (v + tableEnd) * slopeBelow + table[0];
-        const float above = (v - tableEnd) * slopeAbove + table[Table::numPoints - 1];
+        const float below = (v + tableEnd) * slopeBelow + first;
+        const float above = (v - tableEnd) * slopeAbove + last;
         return v <= -tableEnd ? below : (v >= tableEnd ? above : inside);
     }
 
-    // The integer part of the position, limited to the table's intervals (NaN gives 0).
-    static int intervalOf (float position) noexcept
+    // Entries i and i + 1 in lanes 0 and 1, entries j and j + 1 in lanes 2 and 3.
+    Float4 pairAt (int i, int j) const noexcept
     {
-        float limited = position > 0.0f ? position : 0.0f;
-        limited = limited < (float) lastInterval ? limited : (float) lastInterval;
-        return (int) limited;
+        using Double2 = double __attribute__ ((vector_size (16)));
+        double left, right;
+        std::memcpy (&left, table + i, sizeof left);
+        std::memcpy (&right, table + j, sizeof right);
+        return (Float4) Double2 { left, right };
+    }
+
+    // The same for four values at once.
+    Float4 at (Float4 v) const noexcept
+    {
+        const Float4 position = positionOf (v + tableEnd);
+        const Float4 limited = simd::lesserOf (simd::greaterOf (position, Float4 {}), simd::broadcast ((float) lastInterval));
+        const Int4 index = __builtin_convertvector (limited, Int4);
+        const Float4 fraction = position - __builtin_convertvector (index, Float4);
+
+        // Each lane needs two neighbouring entries; one 8-byte read fetches both. The indices
+        // go through memory: four plain loads beat extracting them lane by lane.
+        alignas (16) int indices[4];
+        simd::storeIndices (indices, index);
+        const Float4 pairs01 = pairAt (indices[0], indices[1]);
+        const Float4 pairs23 = pairAt (indices[2], indices[3]);
+        const Float4 lower = __builtin_shufflevector (pairs01, pairs23, 0, 2, 4, 6);
+        const Float4 upper = __builtin_shufflevector (pairs01, pairs23, 1, 3, 5, 7);
+        const Float4 inside = (1.0f - fraction) * lower + fraction * upper;
+        const Float4 below = (v + tableEnd) * slopeBelow + first;
+        const Float4 above = (v - tableEnd) * slopeAbove + last;
+        return simd::select (v <= -tableEnd, below, simd::select (v >= tableEnd, above, inside));
     }
 };
 
@@ -116,135 +157,106 @@ struct MidpointCurve
     }
 };
 
-// One shaped sample: the mean of the curve between the previous and the current driven
-// sample, taken from the antiderivative difference while the step is large enough.
-float shapeOne (float previous, float current, const Antiderivative& F, const MidpointCurve& midpoint) noexcept
-{
-    const float step = current - previous;
-    if (std::abs (step) > smallestStep)
-        return (F.at (current) - F.at (previous)) / step;
-
-
-    return midpoint.between (previous, current);
-}
-
-//==============================================================================
-// Block-wide passes. Each is a plain loop over restrict-qualified arrays that the compiler
-// turns into vector code; the table reads are the only gather and get a scalar pass of their
-// own.
-void multiply (const float* __restrict a, const float* __restrict b, float* __restrict product, int count) noexcept
-{
-    for (int n = 0; n < count; ++n)
-        product[n] = a[n] * b[n];
-}
-
-void locateInTable (const float* __restrict v, int* __restrict index, float* __restrict fraction, int count) noexcept
-{
-    for (int n = 0; n < count; ++n)
-    {
-        const float position = (v[n] + tableEnd) / Table::step;
-        const int i = Antiderivative::intervalOf (position);
-        index[n] = i;
-        fraction[n] = position - (float) i;
-    }
-}
-
-void readTable (const float* __restrict table, const int* __restrict index,
-                float* __restrict lower, float* __restrict upper, int count) noexcept
-{
-    for (int n = 0; n < count; ++n)
-    {
-        lower[n] = table[index[n]];
-        upper[n] = table[index[n] + 1];
-    }
-}
-
-void interpolate (const Antiderivative& F, const float* __restrict v, const float* __restrict fraction,
-                  const float* __restrict lower, const float* __restrict upper, float* __restrict result, int count) noexcept
-{
-    const float slopeBelow = F.slopeBelow;
-    const float slopeAbove = F.slopeAbove;
-    const float first = F.table[0];
-    const float last = F.table[Table::numPoints - 1];
-
-    for (int n = 0; n < count; ++n)
-    {
-        const float f = fraction[n];
-        const float inside = (1.0f - f) * lower[n] + f * upper[n];
-        const float below = (v[n] + tableEnd) * slopeBelow + first;
-        const float above = (v[n] - tableEnd) * slopeAbove + last;
-        result[n] = v[n] <= -tableEnd ? below : (v[n] >= tableEnd ? above : inside);
-    }
-}
-
-// shaped[n] from the driven samples v[n] (previous) and v[n + 1] (current) and their
-// antiderivatives; returns how many steps were too small, whose results must be replaced.
-int differentiate (const float* __restrict v, const float* __restrict F, float* __restrict shaped, int count) noexcept
-{
-    int smallSteps = 0;
-
-    for (int n = 0; n < count; ++n)
-    {
-        const float step = v[n + 1] - v[n];
-        shaped[n] = (F[n + 1] - F[n]) / step;
-        smallSteps += std::abs (step) > smallestStep ? 0 : 1;
-    }
-
-    return smallSteps;
-}
-
-void mixBack (float* __restrict io, const float* __restrict shaped, const float* __restrict band,
-              const float* __restrict mix, const float* __restrict out, int count) noexcept
-{
-    const int wholeVectors = count & ~3;
-
-    for (int n = 0; n < wholeVectors; ++n)
-        io[n] = (io[n] + (shaped[n] - band[n]) * mix[n]) * out[n];
-
-    for (int n = wholeVectors; n < count; ++n)
-        io[n] = (io[n] + (shaped[n] - band[n]) * mix[n]) * out[n];
-}
-
-// True when every value is within +-1e6: then every shaped sample is a finite number, so a
-// mix of exactly 0 turns its difference to the band into a zero.
-bool allModerate (const float* __restrict values, int count) noexcept
-{
-    int outside = 0;
-
-    for (int n = 0; n < count; ++n)
-        outside += std::abs (values[n]) <= 1.0e6f ? 0 : 1;
-
-    return outside == 0;
-}
-
-int countZeros (const float* __restrict values, int count) noexcept
-{
-    const int wholeVectors = count & ~3;
-    int zeros = 0;
-
-    for (int n = 0; n < wholeVectors; ++n)
-        zeros += values[n] == 0.0f ? 1 : 0;
-
-    for (int n = wholeVectors; n < count; ++n)
-        zeros += values[n] == 0.0f ? 1 : 0;
-
-    return zeros;
-}
-
-void scaleInPlace (float* __restrict io, const float* __restrict gain, int count) noexcept
-{
-    const int wholeVectors = count & ~3;
-
-    for (int n = 0; n < wholeVectors; ++n)
-        io[n] = io[n] * gain[n];
-
-    for (int n = wholeVectors; n < count; ++n)
-        io[n] = io[n] * gain[n];
-}
-
 bool isSmallStep (float previous, float current) noexcept
 {
     return ! (std::abs (current - previous) > smallestStep);
+}
+
+// One shaped sample: the mean of the curve between the previous and the current driven
+// sample, from the antiderivative difference while the step is large enough.
+float shapeOne (float previous, float current, const Antiderivative& F, const MidpointCurve& midpoint) noexcept
+{
+    if (isSmallStep (previous, current))
+        return midpoint.between (previous, current);
+
+    return (F.at (current) - F.at (previous)) / (current - previous);
+}
+
+//==============================================================================
+// Block-wide passes over whole vectors. Lanes past the last sample read the zeros or copies
+// that the caller put there; their results are never used.
+void multiply (const float* a, const float* b, float* product, int vectorCount) noexcept
+{
+    for (int n = 0; n < vectorCount; n += 4)
+        simd::store (product + n, simd::load (a + n) * simd::load (b + n));
+}
+
+// shaped[n] = (F(v[n + 1]) - F(v[n])) / (v[n + 1] - v[n]) for whole vectors, each
+// antiderivative computed once and shifted one lane for the previous sample. Returns whether
+// any step was too small for the difference quotient; those results must be replaced.
+bool shapeDrivenBand (const Antiderivative F, const float* v, float* shaped, int numSamples) noexcept
+{
+    Float4 previousF = simd::broadcast (F.at (v[0]));
+    Int4 large = ~Int4 {};
+
+    for (int n = 0; n < numSamples; n += 4)
+    {
+        const Float4 current = simd::load (v + n + 1);
+        const Float4 currentF = F.at (current);
+        const Float4 step = current - simd::load (v + n);
+        const Float4 rise = currentF - simd::predecessors (previousF, currentF);
+        simd::store (shaped + n, rise / step);
+
+        large &= simd::abs (step) > smallestStep;
+        previousF = currentF;
+    }
+
+    return ! simd::allLanes (large);
+}
+
+void mixBack (float* io, const float* shaped, const float* band, const float* mix, const float* out, int numSamples) noexcept
+{
+    const int wholeVectors = numSamples & ~3;
+    int n = 0;
+
+    for (; n < wholeVectors; n += 4)
+    {
+        const Float4 x = simd::load (io + n);
+        const Float4 y = simd::load (shaped + n);
+        simd::store (io + n, (x + (y - simd::load (band + n)) * simd::load (mix + n)) * simd::load (out + n));
+    }
+
+    for (; n < numSamples; ++n)
+        io[n] = (io[n] + (shaped[n] - band[n]) * mix[n]) * out[n];
+}
+
+// True when every value is within +-1e6 (and none is NaN).
+bool allModerate (const float* values, int vectorCount) noexcept
+{
+    Int4 moderate = ~Int4 {};
+
+    for (int n = 0; n < vectorCount; n += 4)
+        moderate &= simd::abs (simd::load (values + n)) <= moderateLimit;
+
+    return simd::allLanes (moderate);
+}
+
+bool anyNegativeZero (const float* values, int numSamples) noexcept
+{
+    const int negativeZero = (int) 0x80000000u;
+    const int wholeVectors = numSamples & ~3;
+    Int4 found {};
+    int n = 0;
+
+    for (; n < wholeVectors; n += 4)
+        found |= (Int4) simd::load (values + n) == negativeZero;
+
+    for (; n < numSamples; ++n)
+        found[0] |= values[n] == 0.0f && std::signbit (values[n]) ? -1 : 0;
+
+    return simd::anyLane (found);
+}
+
+void scaleInPlace (float* io, const float* gain, int numSamples) noexcept
+{
+    const int wholeVectors = numSamples & ~3;
+    int n = 0;
+
+    for (; n < wholeVectors; n += 4)
+        simd::store (io + n, simd::load (io + n) * simd::load (gain + n));
+
+    for (; n < numSamples; ++n)
+        io[n] = io[n] * gain[n];
 }
 } // namespace
 
@@ -317,6 +329,28 @@ void BandDistortionModule::prepare (const juce::dsp::ProcessSpec& spec)
 }
 
 //==============================================================================
+void BandDistortionModule::GainRun::take (juce::SmoothedValue<float>& gain, int numSamples) noexcept
+{
+    if (gain.isSmoothing())
+    {
+        for (int n = 0; n < numSamples; ++n)
+            values[n] = gain.getNextValue();
+
+        std::fill (values + numSamples, values + bufferSize, 0.0f);
+        holdsConstant = false;
+        return;
+    }
+
+    // A steady gain fills the run once and leaves it until the gain moves again.
+    const float target = gain.getTargetValue();
+    if (holdsConstant && bitsOf (constant) == bitsOf (target))
+        return;
+
+    std::fill (std::begin (values), std::end (values), target);
+    constant = target;
+    holdsConstant = true;
+}
+
 void BandDistortionModule::process (juce::dsp::AudioBlock<float>& block)
 {
     const auto numSamples = (int) block.getNumSamples();
@@ -339,35 +373,34 @@ void BandDistortionModule::process (juce::dsp::AudioBlock<float>& block)
         for (int c = 0; c < numChannels; ++c)
             outputChannels[c] = block.getChannelPointer ((size_t) c) + start;
 
-        processChunk (outputChannels, numChannels, std::min (chunkSize, numSamples - start), studioTape);
+        processChunk (numChannels, std::min (chunkSize, numSamples - start), studioTape);
     }
 }
 
-void BandDistortionModule::processChunk (float* const* channels, int numChannels, int numSamples, bool studioTape)
+void BandDistortionModule::processChunk (int numChannels, int numSamples, bool studioTape)
 {
-    // An exact zero mix multiplies away the shaped band, which then need not be computed.
+    // An exact zero mix multiplies the shaped band away; it then need not be computed.
     const bool mixIsZero = ! mixAmount.isSmoothing() && mixAmount.getTargetValue() == 0.0f;
 
-    fillGainValues (driveGain, driveValues, numSamples);
-    fillGainValues (mixAmount, mixValues, numSamples);
-    fillGainValues (outGain, outValues, numSamples);
-    clearPadding (driveValues, numSamples);
+    driveRun.take (driveGain, numSamples);
+    mixRun.take (mixAmount, numSamples);
+    outRun.take (outGain, numSamples);
 
     if (numChannels == 2)
-        splitter.processStereo (channels[0], channels[1], bandBuffer[0], bandBuffer[1], numSamples);
+        splitter.processStereo (outputChannels[0], outputChannels[1], bandBuffer[0], bandBuffer[1], numSamples);
     else
-        splitter.processMono (channels[0], bandBuffer[0], numSamples);
+        splitter.processMono (outputChannels[0], bandBuffer[0], numSamples);
 
     for (int c = 0; c < numChannels; ++c)
     {
-        const float* band = bandBuffer[c];
-        clearPadding (bandBuffer[c], numSamples);
+        float* band = bandBuffer[c];
+        std::fill (band + numSamples, band + bufferSize, 0.0f);
 
         const float* coloured = band;
         if (studioTape)
         {
             tapeEq[(size_t) c].processSamples (band, colouredBuffer, numSamples);
-            clearPadding (colouredBuffer, numSamples);
+            std::fill (colouredBuffer + numSamples, colouredBuffer + bufferSize, 0.0f);
             coloured = colouredBuffer;
         }
 
@@ -384,7 +417,7 @@ void BandDistortionModule::shapeChannel (int channel, const float* band, const f
     // driven[0] is the previous frame's driven sample, driven[n + 1] that of sample n.
     float* driven = drivenBuffer;
     driven[0] = previousInput[channel];
-    multiply (coloured, driveValues, driven + 1, pointCount - 1);
+    multiply (coloured, driveRun.values, driven + 1, pointCount);
     previousInput[channel] = driven[numSamples];
 
     const Antiderivative F { ad1Lut, curveAtMinus12, curveAtPlus12 };
@@ -392,11 +425,11 @@ void BandDistortionModule::shapeChannel (int channel, const float* band, const f
 
     if (mixIsZero && allModerate (driven, pointCount) && allModerate (band, vectorCount))
     {
-        // (x + (y - band) * 0) * out is x * out, except for x = -0, whose sign then depends on
-        // the sign of y - band.
-        if (countZeros (io, numSamples) == 0)
+        // With every shaped sample finite, (x + (y - band) * 0) * out is x * out; only for
+        // x = -0 the sign of the result follows the sign of y - band.
+        if (! anyNegativeZero (io, numSamples))
         {
-            scaleInPlace (io, outValues, numSamples);
+            scaleInPlace (io, outRun.values, numSamples);
             return;
         }
 
@@ -405,31 +438,31 @@ void BandDistortionModule::shapeChannel (int channel, const float* band, const f
             if (io[n] == 0.0f && std::signbit (io[n]))
             {
                 const float shaped = shapeOne (driven[n], driven[n + 1], F, midpoint);
-                io[n] = (io[n] + (shaped - band[n]) * mixValues[n]) * outValues[n];
+                io[n] = (io[n] + (shaped - band[n]) * mixRun.values[n]) * outRun.values[n];
             }
             else
             {
-                io[n] = io[n] * outValues[n];
+                io[n] = io[n] * outRun.values[n];
             }
         }
 
         return;
     }
 
-    locateInTable (driven, tableIndexBuffer, tableFractionBuffer, pointCount);
-    readTable (ad1Lut, tableIndexBuffer, tableLowerBuffer, tableUpperBuffer, pointCount);
-    interpolate (F, driven, tableFractionBuffer, tableLowerBuffer, tableUpperBuffer, antiderivativeBuffer, pointCount);
-
-    int smallSteps = differentiate (driven, antiderivativeBuffer, shapedBuffer, vectorCount);
-    for (int n = numSamples; n < vectorCount; ++n)
-        smallSteps -= isSmallStep (driven[n], driven[n + 1]) ? 1 : 0;
-
-    if (smallSteps > 0)
+    if (shapeDrivenBand (F, driven, shapedBuffer, numSamples))
     {
-        for (int n = 0; n < numSamples; ++n)
-            if (isSmallStep (driven[n], driven[n + 1]))
-                shapedBuffer[n] = midpoint.between (driven[n], driven[n + 1]);
+        for (int n = 0; n < numSamples; n += 4)
+        {
+            const Float4 step = simd::load (driven + n + 1) - simd::load (driven + n);
+            const Int4 small = ~(simd::abs (step) > smallestStep);
+            if (! simd::anyLane (small))
+                continue;
+
+            for (int j = 0; j < std::min (4, numSamples - n); ++j)
+                if (small[j] != 0)
+                    shapedBuffer[n + j] = midpoint.between (driven[n + j], driven[n + j + 1]);
+        }
     }
 
-    mixBack (io, shapedBuffer, band, mixValues, outValues, numSamples);
+    mixBack (io, shapedBuffer, band, mixRun.values, outRun.values, numSamples);
 }

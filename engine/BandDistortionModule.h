@@ -86,25 +86,31 @@ private:
     // Room for the previous frame in front and for rounding a pass up to whole vectors.
     static constexpr int bufferSize = chunkSize + 16;
 
-    void processChunk (float* const* channels, int numChannels, int numSamples, bool studioTape);
+    void processChunk (int numChannels, int numSamples, bool studioTape);
     void shapeChannel (int channel, const float* band, const float* coloured, int numSamples, bool mixIsZero);
 
-    alignas (16) float driveValues[bufferSize] {};
-    alignas (16) float mixValues[bufferSize] {};
-    alignas (16) float outValues[bufferSize] {};
+    // A gain's values for the samples of a chunk, followed by padding for whole vectors.
+    struct GainRun
+    {
+        alignas (16) float values[bufferSize] {};
+        float constant = 0.0f;
+        bool holdsConstant = false;
+
+        void take (juce::SmoothedValue<float>& gain, int numSamples) noexcept;
+    };
+
+    GainRun driveRun, mixRun, outRun;
+
+    // Per channel, the band as the splitters cut it out; for studio tape its coloured copy.
     alignas (16) float bandBuffer[maxChannels][bufferSize] {};
     alignas (16) float colouredBuffer[bufferSize] {};
 
-    // Per channel while shaping: the driven band with the previous frame's value in front,
-    // its antiderivative, and the shaped band.
+    // While one channel is shaped: the driven band with the previous frame's value in front,
+    // and the shaped band.
     alignas (16) float drivenBuffer[bufferSize] {};
-    alignas (16) float antiderivativeBuffer[bufferSize] {};
-    alignas (16) int tableIndexBuffer[bufferSize] {};
-    alignas (16) float tableFractionBuffer[bufferSize] {};
-    alignas (16) float tableLowerBuffer[bufferSize] {};
-    alignas (16) float tableUpperBuffer[bufferSize] {};
     alignas (16) float shapedBuffer[bufferSize] {};
 
+    // The block's channels from the current chunk's first sample on.
     float* outputChannels[maxChannels] {};
 
     // The selected curve for the block in progress, for steps too small for the table.

@@ -1,6 +1,9 @@
 #include "engine/BandSplitter.h"
 
+#include "engine/Float4.h"
+
 #include <cmath>
+#include <type_traits>
 
 namespace scorvane
 {
@@ -8,46 +11,168 @@ namespace
 {
     constexpr double pi = 3.141592653589793238462643383279502884;
 
+    using simd::Float4;
+    using simd::Int4;
+
+    // The four second-order sections of one channel side by side in the lanes of one vector:
+    // lanes 0 and 1 are the crossover at the low edge, lanes 2 and 3 the one at the high edge.
+    // Lane k works on the sample 2k frames behind lane 0, so every lane's input is an output of
+    // the iteration before last: the four recursions run at once, and a section's own latency
+    // has two iterations to pass. Each lane does exactly the framework's arithmetic for its
+    // section and sample.
+    struct Pipeline
+    {
+        Float4 s1, s2;                // integrator states of the four sections
+        Float4 inputNext {};          // the sections' inputs for the next iteration
+        Float4 inputAfterNext {};     // and for the one after
+        float partialHighOneBack = 0.0f; // yL - R2 * yB + yH of lane 0's samples one and
+        float partialHighTwoBack = 0.0f; // two iterations back
+
+        explicit Pipeline (const BandSplitter::ChannelState& s) noexcept
+            : s1 { s.low1, s.low3, s.high1, s.high3 },
+              s2 { s.low2, s.low4, s.high2, s.high4 }
+        {
+        }
+
+        void storeInto (BandSplitter::ChannelState& s) const noexcept
+        {
+            s.low1 = s1[0];
+            s.low3 = s1[1];
+            s.high1 = s1[2];
+            s.high3 = s1[3];
+            s.low2 = s2[0];
+            s.low4 = s2[1];
+            s.high2 = s2[2];
+            s.high4 = s2[3];
+        }
+    };
+
     struct Coefficients
     {
-        float g, R2, R2plusG, h;
+        Float4 g, R2plusG, h;
+        float R2;
 
-        explicit Coefficients (const BandSplitter::Crossover& c) noexcept
-            : g (c.g), R2 (c.R2), R2plusG (c.R2 + c.g), h (c.h)
+        Coefficients (const BandSplitter::Crossover& low, const BandSplitter::Crossover& high) noexcept
+            : g { low.g, low.g, high.g, high.g },
+              R2plusG { low.R2 + low.g, low.R2 + low.g, high.R2 + high.g, high.R2 + high.g },
+              h { low.h, low.h, high.h, high.h },
+              R2 (low.R2)
         {
         }
     };
 
-    // One second-order section of the crossover; s1 and s2 are its integrator states.
-    struct SectionOutputs
+    // One iteration: lane 0 takes a new sample, lane 3 hands out the band of the sample six
+    // frames back. Lanes outside the active mask keep their states (filling and draining).
+    template <bool masked>
+    inline float advance (Pipeline& p, const Coefficients& c, float sampleAfterNext, Int4 active) noexcept
     {
-        float yH, yB, yL;
+        const Float4 yH = (p.inputNext - c.R2plusG * p.s1 - p.s2) * c.h;
+        const Float4 yB = c.g * yH + p.s1;
+        const Float4 s1 = c.g * yH + yB;
+        const Float4 yL = c.g * yB + p.s2;
+        const Float4 s2 = c.g * yB + yL;
+
+        if constexpr (masked)
+        {
+            p.s1 = simd::select (active, s1, p.s1);
+            p.s2 = simd::select (active, s2, p.s2);
+        }
+        else
+        {
+            p.s1 = s1;
+            p.s2 = s2;
+        }
+
+        // Section 1 feeds section 2 with its low output; the low crossover's high output
+        // (yL - R2 yB + yH of its first section, minus the second section's low output) feeds the
+        // crossover at the high edge; its first section feeds its second with the low output.
+        Float4 after = __builtin_shufflevector (yL, yL, 0, 0, 1, 2);
+        after[0] = sampleAfterNext;
+        after[2] = p.partialHighTwoBack - yL[1];
+
+        p.partialHighTwoBack = p.partialHighOneBack;
+        p.partialHighOneBack = yL[0] - c.R2 * yB[0] + yH[0];
+        p.inputNext = p.inputAfterNext;
+        p.inputAfterNext = after;
+
+        return yL[3];
+    }
+
+    Int4 activeLanes (int iteration, int numSamples) noexcept
+    {
+        const Int4 sample = iteration - Int4 { 0, 2, 4, 6 };
+        return (sample >= 0) & (sample < numSamples);
+    }
+
+    float sampleOrZero (const float* input, int index, int numSamples) noexcept
+    {
+        return index < numSamples ? input[index] : 0.0f;
+    }
+
+    constexpr int pipelineDepth = 6; // lane 3 runs this many frames behind lane 0
+
+    //==============================================================================
+    // Stereo: each crossover's lanes hold its two sections for both channels, {first section
+    // of channel 0, of channel 1, second section of channel 0, of channel 1}. Second sections
+    // run one frame behind the first, the crossover at the high edge two frames behind the one
+    // at the low edge, so again every lane's input is an output of the previous iteration.
+    struct SectionLanes
+    {
+        Float4 s1, s2;
+        Float4 input {};
+
+        SectionLanes (const BandSplitter::ChannelState& a, const BandSplitter::ChannelState& b, bool lowEdge) noexcept
+            : s1 (lowEdge ? Float4 { a.low1, b.low1, a.low3, b.low3 } : Float4 { a.high1, b.high1, a.high3, b.high3 }),
+              s2 (lowEdge ? Float4 { a.low2, b.low2, a.low4, b.low4 } : Float4 { a.high2, b.high2, a.high4, b.high4 })
+        {
+        }
     };
 
-    inline SectionOutputs runSection (float input, float& s1, float& s2, const Coefficients& c) noexcept
+    struct CrossoverLanes
+    {
+        Float4 g, R2plusG, h;
+
+        explicit CrossoverLanes (const BandSplitter::Crossover& c) noexcept
+            : g (simd::broadcast (c.g)), R2plusG (simd::broadcast (c.R2 + c.g)), h (simd::broadcast (c.h))
+        {
+        }
+    };
+
+    struct SectionOutputs
+    {
+        Float4 yH, yB, yL;
+    };
+
+    template <bool masked>
+    inline SectionOutputs runSections (SectionLanes& p, const CrossoverLanes& c, Int4 active) noexcept
     {
         SectionOutputs y;
-        y.yH = (input - c.R2plusG * s1 - s2) * c.h;
-        y.yB = c.g * y.yH + s1;
-        s1 = c.g * y.yH + y.yB;
-        y.yL = c.g * y.yB + s2;
-        s2 = c.g * y.yB + y.yL;
+        y.yH = (p.input - c.R2plusG * p.s1 - p.s2) * c.h;
+        y.yB = c.g * y.yH + p.s1;
+        const Float4 s1 = c.g * y.yH + y.yB;
+        y.yL = c.g * y.yB + p.s2;
+        const Float4 s2 = c.g * y.yB + y.yL;
+
+        if constexpr (masked)
+        {
+            p.s1 = simd::select (active, s1, p.s1);
+            p.s2 = simd::select (active, s2, p.s2);
+        }
+        else
+        {
+            p.s1 = s1;
+            p.s2 = s2;
+        }
+
         return y;
     }
 
-    // High output of the crossover at the low edge (the low and high outputs sum to an allpass).
-    inline float highOutput (float x, float& s1, float& s2, float& s3, float& s4, const Coefficients& c) noexcept
-    {
-        const auto first = runSection (x, s1, s2, c);
-        const auto second = runSection (first.yL, s3, s4, c);
-        return first.yL - c.R2 * first.yB + first.yH - second.yL;
-    }
+    constexpr int stereoDepth = 3; // the high edge's second sections run this many frames behind
 
-    // Low output of the crossover at the high edge.
-    inline float lowOutput (float x, float& s1, float& s2, float& s3, float& s4, const Coefficients& c) noexcept
+    Int4 activeStereoLanes (int iteration, int numSamples, int lag) noexcept
     {
-        const auto first = runSection (x, s1, s2, c);
-        return runSection (first.yL, s3, s4, c).yL;
+        const Int4 sample = iteration - lag - Int4 { 0, 0, 1, 1 };
+        return (sample >= 0) & (sample < numSamples);
     }
 } // namespace
 
@@ -78,35 +203,94 @@ void BandSplitter::reset() noexcept
 
 void BandSplitter::processMono (const float* input, float* band, int numSamples) noexcept
 {
-    const Coefficients lo (lowEdge), hi (highEdge);
-    auto s = states[0];
+    if (numSamples <= 0)
+        return;
 
-    for (int n = 0; n < numSamples; ++n)
+    const Coefficients c (lowEdge, highEdge);
+    Pipeline p (states[0]);
+    p.inputNext[0] = input[0];
+    p.inputAfterNext[0] = sampleOrZero (input, 1, numSamples);
+
+    for (int t = 0; t < numSamples + pipelineDepth; ++t)
     {
-        const auto high = highOutput (input[n], s.low1, s.low2, s.low3, s.low4, lo);
-        band[n] = lowOutput (high, s.high1, s.high2, s.high3, s.high4, hi);
+        const float next = sampleOrZero (input, t + 2, numSamples);
+
+        if (t >= pipelineDepth && t < numSamples)
+        {
+            band[t - pipelineDepth] = advance<false> (p, c, next, Int4 {});
+        }
+        else
+        {
+            const float out = advance<true> (p, c, next, activeLanes (t, numSamples));
+            if (t >= pipelineDepth)
+                band[t - pipelineDepth] = out;
+        }
     }
 
-    states[0] = s;
+    p.storeInto (states[0]);
 }
 
 void BandSplitter::processStereo (const float* input0, const float* input1, float* band0, float* band1, int numSamples) noexcept
 {
-    // The two channels' recursions are independent, so running them side by side hides much
-    // of each one's latency.
-    const Coefficients lo (lowEdge), hi (highEdge);
-    auto s = states[0];
-    auto t = states[1];
+    if (numSamples <= 0)
+        return;
 
-    for (int n = 0; n < numSamples; ++n)
+    const CrossoverLanes lo (lowEdge), hi (highEdge);
+    const Float4 R2 = simd::broadcast (lowEdge.R2);
+    SectionLanes low (states[0], states[1], true), high (states[0], states[1], false);
+    low.input = Float4 { input0[0], input1[0], 0.0f, 0.0f };
+    Float4 partialHighBefore {};
+
+    const auto iterate = [&] (auto masked, int t) noexcept
     {
-        const auto high0 = highOutput (input0[n], s.low1, s.low2, s.low3, s.low4, lo);
-        const auto high1 = highOutput (input1[n], t.low1, t.low2, t.low3, t.low4, lo);
-        band0[n] = lowOutput (high0, s.high1, s.high2, s.high3, s.high4, hi);
-        band1[n] = lowOutput (high1, t.high1, t.high2, t.high3, t.high4, hi);
+        constexpr bool isMasked = decltype (masked)::value;
+        const auto l = runSections<isMasked> (low, lo, activeStereoLanes (t, numSamples, 0));
+        const auto h = runSections<isMasked> (high, hi, activeStereoLanes (t, numSamples, 2));
+
+        // The low crossover's high output per channel: yL - R2 yB + yH of the first section
+        // (one iteration back) minus the second section's low output.
+        const Float4 partialHigh = l.yL - R2 * l.yB + l.yH;
+        const Float4 highOutput = partialHighBefore - __builtin_shufflevector (l.yL, l.yL, 2, 3, 2, 3);
+        partialHighBefore = partialHigh;
+
+        const Float4 next { sampleOrZero (input0, t + 1, numSamples), sampleOrZero (input1, t + 1, numSamples), 0.0f, 0.0f };
+        low.input = __builtin_shufflevector (next, l.yL, 0, 1, 4, 5);
+        high.input = __builtin_shufflevector (highOutput, h.yL, 0, 1, 4, 5);
+
+        return h.yL;
+    };
+
+    for (int t = 0; t < numSamples + stereoDepth; ++t)
+    {
+        if (t >= stereoDepth && t < numSamples)
+        {
+            const Float4 band = iterate (std::false_type {}, t);
+            band0[t - stereoDepth] = band[2];
+            band1[t - stereoDepth] = band[3];
+        }
+        else
+        {
+            const Float4 band = iterate (std::true_type {}, t);
+            if (t >= stereoDepth)
+            {
+                band0[t - stereoDepth] = band[2];
+                band1[t - stereoDepth] = band[3];
+            }
+        }
     }
 
-    states[0] = s;
-    states[1] = t;
+    const Float4 lowS1 = low.s1, lowS2 = low.s2, highS1 = high.s1, highS2 = high.s2;
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& s = states[c];
+        s.low1 = lowS1[c];
+        s.low3 = lowS1[c + 2];
+        s.low2 = lowS2[c];
+        s.low4 = lowS2[c + 2];
+        s.high1 = highS1[c];
+        s.high3 = highS1[c + 2];
+        s.high2 = highS2[c];
+        s.high4 = highS2[c + 2];
+    }
 }
 } // namespace scorvane

@@ -53,4 +53,20 @@ double mean (const juce::AudioBuffer<float>& buffer, int channel, int start, int
 
     return sum / length;
 }
+
+double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length, double frequency,
+                    double sampleRate)
+{
+    const auto* samples = buffer.getReadPointer (channel, start);
+    const auto step = juce::MathConstants<double>::twoPi * frequency / sampleRate;
+    double real = 0.0, imaginary = 0.0;
+
+    for (int n = 0; n < length; ++n)
+    {
+        real += samples[n] * std::cos (step * n);
+        imaginary -= samples[n] * std::sin (step * n);
+    }
+
+    return 2.0 * std::hypot (real, imaginary) / length;
+}
 } // namespace testsignals

@@ -1,5 +1,6 @@
 #include "ExpectedParameters.h"
 #include "HostedPluginTest.h"
+#include "TestSignals.h"
 
 #include <cmath>
 
@@ -117,6 +118,44 @@ TEST_P (HostedAutomation, OversamplingChangesDuringPlaybackKeepTheLatencyRight)
     EXPECT_EQ (plugin().nonFiniteOutputSamples(), 0);
 }
 
+TEST_P (HostedAutomation, AfterOversamplingChangesTheAudioIsDelayedByTheReportedLatency)
+{
+    ASSERT_TRUE (plugin().prepare (sampleRate, defaultBlockSize));
+
+    // With the modules at their defaults the path is linear, and the delay of a 1 kHz sine is the
+    // active oversampler's plus a fraction of a sample from the filters around it. A host that
+    // compensates the reported figure lines the output up with the input within half a sample
+    // only when the audio really runs at the factor whose latency it was told; the 2x and 4x
+    // figures are a sample apart at 48 kHz. Each segment holds whole periods and blocks.
+    constexpr int segmentLength = 10 * 3 * defaultBlockSize;
+    static_assert (segmentLength % 48 == 0, "whole periods of 1 kHz");
+    const auto segment = testsignals::sine ({ 0.5f, 0.5f }, 1000.0, sampleRate, segmentLength);
+    const auto start = (int) (0.1 * sampleRate);
+    const auto length = segmentLength - start;
+    const auto radiansPerSample = juce::MathConstants<double>::twoPi * 1000.0 / sampleRate;
+
+    for (const auto choice : { 0, 2, 1, 2, 0, 1 })
+    {
+        SCOPED_TRACE ("oversample " + expectedParameter ("oversample").choices[choice]);
+        plugin().setParameter ("oversample", normalisedChoice (choice, 3));
+        const auto output = plugin().process (segment);
+
+        const auto expected = latencyForChoice (choice);
+        const auto reported = plugin().reportedLatencyAfterSettling (expected);
+        EXPECT_EQ (reported, expected);
+
+        for (int channel = 0; channel < output.getNumChannels(); ++channel)
+        {
+            const auto in = testsignals::componentAt (segment, channel, start, length, 1000.0, sampleRate);
+            const auto out = testsignals::componentAt (output, channel, start, length, 1000.0, sampleRate);
+            const auto delay = std::arg (in / out) / radiansPerSample;
+            RecordProperty ("delay_choice_" + std::to_string (choice) + "_channel_" + std::to_string (channel),
+                            juce::String (delay, 3).toStdString());
+            EXPECT_NEAR (delay, reported, 0.5) << "channel " << channel;
+        }
+    }
+}
+
 TEST_P (HostedAutomation, EveryAutomatableParameterMovingEveryBlockKeepsTheOutputFinite)
 {
     std::vector<juce::AudioProcessorParameter*> automatable;
@@ -134,7 +173,7 @@ TEST_P (HostedAutomation, EveryAutomatableParameterMovingEveryBlockKeepsTheOutpu
     juce::AudioBuffer<float> storage (channels, defaultBlockSize);
     juce::Random random (4);
 
-    for (int blockIndex = 0; blockIndex < 1500; ++blockIndex)
+    for (int blockIndex = 0; blockIndex < 3000; ++blockIndex)
     {
         for (auto* automated : automatable)
             automated->setValueNotifyingHost (random.nextFloat());

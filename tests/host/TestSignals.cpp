@@ -54,8 +54,8 @@ double mean (const juce::AudioBuffer<float>& buffer, int channel, int start, int
     return sum / length;
 }
 
-double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length, double frequency,
-                    double sampleRate)
+std::complex<double> componentAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length,
+                                  double frequency, double sampleRate)
 {
     const auto* samples = buffer.getReadPointer (channel, start);
     const auto step = juce::MathConstants<double>::twoPi * frequency / sampleRate;
@@ -67,6 +67,6 @@ double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int sta
         imaginary -= samples[n] * std::sin (step * n);
     }
 
-    return 2.0 * std::hypot (real, imaginary) / length;
+    return std::complex<double> (real, imaginary) * (2.0 / length);
 }
 } // namespace testsignals

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <complex>
+
 // Test signals and level measures for judging what comes out of the hosted plug-in.
 namespace testsignals
 {
@@ -15,12 +17,18 @@ void addOffset (juce::AudioBuffer<float>& buffer, float offset);
 double rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int length);
 double mean (const juce::AudioBuffer<float>& buffer, int channel, int start, int length);
 
-// The amplitude of the signal's component at one frequency: a single-bin DFT over the window,
-// scaled so that a sine of amplitude a reads a. Over a whole number of the fundamental's periods
+// The signal's component at one frequency as a phasor: a single-bin DFT over the window, scaled
+// so that a sine of amplitude a has magnitude a. Over a whole number of the fundamental's periods
 // the harmonics of a periodic signal are orthogonal to each other, so one does not leak into
 // another's reading.
-double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length, double frequency,
-                    double sampleRate);
+std::complex<double> componentAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length,
+                                  double frequency, double sampleRate);
+
+inline double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length,
+                           double frequency, double sampleRate)
+{
+    return std::abs (componentAt (buffer, channel, start, length, frequency, sampleRate));
+}
 
 inline double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
 } // namespace testsignals

@@ -23,10 +23,12 @@ local BLOCK_SIZE = 512
 local TEST_INPUT = "Sine Wave 1K, 1/3 Oct"
 local INPUT_PORTS = { "system:capture_5", "system:capture_6" }
 
--- Time for a meter point change and the plug-in's parameter smoothing to settle, and the meter's
--- window (dozens of periods of the test tones).
-local SETTLE_US = 300000
-local WINDOW_US = 500000
+-- Audio time for a meter point change and the plug-in's parameter smoothing (20 ms) to settle,
+-- and the meter's window (hundreds of periods of the test tones). Counted in samples the engine
+-- has processed, not in wall-clock time, so that a busy machine makes the test slower, not wrong.
+local SETTLE_SAMPLES = SAMPLE_RATE // 4
+local WINDOW_SAMPLES = SAMPLE_RATE // 2
+local WALL_CLOCK_LIMIT_MS = 30000
 
 -- At the engine's defaults the chain is transparent: its filters sit at the ends of the audio
 -- band, the 2x oversampler's passband ripple is a few thousandths of a dB at 1 kHz, and reading
@@ -132,12 +134,22 @@ local function pluginOn(track)
 	return plugin
 end
 
+local function waitForAudio(samples)
+	local start = AudioEngine:processed_samples()
+	local waitedMs = 0
+	while AudioEngine:processed_samples() - start < samples do
+		assert(waitedMs < WALL_CLOCK_LIMIT_MS, "the dummy backend stopped processing")
+		ARDOUR.LuaAPI.usleep(10000)
+		waitedMs = waitedMs + 10
+	end
+end
+
 local function peakLevels(track, meterPoint)
 	track:set_meter_point(meterPoint, false)
-	ARDOUR.LuaAPI.usleep(SETTLE_US)
+	waitForAudio(SETTLE_SAMPLES)
 	local meter = track:peak_meter()
 	meter:reset_max()
-	ARDOUR.LuaAPI.usleep(WINDOW_US)
+	waitForAudio(WINDOW_SAMPLES)
 	return {
 		meter:meter_level(0, ARDOUR.MeterType.MeterPeak),
 		meter:meter_level(1, ARDOUR.MeterType.MeterPeak),

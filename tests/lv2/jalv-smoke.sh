@@ -44,6 +44,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Elapsed seconds before each step, to tell a slow step from a hung one in a CI log.
+step() {
+    echo "[${SECONDS} s] $*"
+}
+
 show_logs() {
     for log in "$work"/*.log; do
         echo "---- $(basename "$log")"
@@ -55,12 +60,13 @@ show_logs() {
 # server of our own name so that a running JACK session is neither used nor disturbed.
 export HOME="$work/home"
 mkdir -p "$HOME"
-export LV2_PATH="$(dirname "$bundle")"
+export LV2_PATH="$(cd "$(dirname "$bundle")" && pwd)"
 export JACK_DEFAULT_SERVER="scorvane-jalv-smoke-$$"
 export JACK_NO_AUDIO_RESERVATION=1
 
 # Synchronous mode and a long client timeout: on a busy machine a late cycle is waited for, not
 # dropped, so the measured level does not depend on timing.
+step "starting jackd with the dummy driver"
 jackd --no-realtime --sync --timeout 5000 --name "$JACK_DEFAULT_SERVER" \
     -d dummy --rate 48000 --period 256 --capture 2 --playback 2 > "$work/jackd.log" 2>&1 &
 jackd_pid=$!
@@ -73,6 +79,7 @@ fi
 
 # jalv reads commands from its standard input and quits at its end, so it gets a pipe that
 # stays open until the cleanup closes it.
+step "starting jalv"
 mkfifo "$work/jalv-input"
 jalv -x -n scorvane "$uri" < "$work/jalv-input" > "$work/jalv.log" 2>&1 &
 jalv_pid=$!
@@ -100,6 +107,7 @@ if [ "$missing" -ne 0 ]; then
     exit 1
 fi
 
+step "sending the test signal through jalv"
 if ! "$probe" "${ports[@]}"; then
     echo "FAIL: the signal did not pass through jalv at unity"
     show_logs
@@ -112,4 +120,4 @@ if ! kill -0 "$jalv_pid" 2> /dev/null; then
     exit 1
 fi
 
-echo "jalv ran the plug-in and passed the test signal at unity"
+step "jalv ran the plug-in and passed the test signal at unity"

@@ -93,6 +93,42 @@ void BM_ModuleByTypeQuiet (benchmark::State& state) { runModule (state, 1.0e-4f,
 void BM_ModuleByTypeZeroMix (benchmark::State& state) { runModule (state, 0.5f, 0.0f); }
 
 //==============================================================================
+// The six modules of the engine (one per family, drive 12 dB, mix 50 %, full band) on a
+// 512-sample host block at 2x, one after another or as one series.
+void runSixModules (benchmark::State& state, bool asSeries)
+{
+    std::array<BandDistortionModule, scorvane::algorithms::numFamilies> modules;
+    for (int i = 0; i < (int) modules.size(); ++i)
+        setUp (modules[(size_t) i], { i, 0 }, 0.5f, moduleRate);
+
+    juce::AudioBuffer<float> input (2, moduleBlock), buffer (2, moduleBlock);
+    fillWithSines (input, moduleRate);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        juce::dsp::AudioBlock<float> block (buffer);
+
+        if (asSeries)
+        {
+            BandDistortionModule::processSeries (modules.data(), (int) modules.size(), block);
+        }
+        else
+        {
+            for (auto& module : modules)
+                module.process (block);
+        }
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    reportRealtimeFactor (state, moduleBlock, moduleRate);
+}
+
+void BM_SixModulesOneByOne (benchmark::State& state) { runSixModules (state, false); }
+void BM_SixModulesAsSeries (benchmark::State& state) { runSixModules (state, true); }
+
+//==============================================================================
 // The slowest block start and block of a type change, and of an oversampling change, as the
 // engine performs them for its six modules. Each iteration times one block on its own; the
 // reported worst_us is the largest of them.
@@ -191,6 +227,8 @@ void BM_IntegrateOneTable (benchmark::State& state)
 BENCHMARK (BM_ModuleByType)->DenseRange (0, totalTypes - 1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ModuleByTypeQuiet)->DenseRange (0, totalTypes - 1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ModuleByTypeZeroMix)->Arg (0)->Arg (3)->Arg (15)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SixModulesOneByOne)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SixModulesAsSeries)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SixModulesWithTypeChange)->Iterations (2000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SixModulesWithFactorChange)->Iterations (2000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_IntegrateOneTable)->DenseRange (0, totalTypes - 1)->Unit (benchmark::kMillisecond);

@@ -336,7 +336,7 @@ void BandDistortionModule::GainRun::take (juce::SmoothedValue<float>& gain, int 
         for (int n = 0; n < numSamples; ++n)
             values[n] = gain.getNextValue();
 
-        std::fill (values + numSamples, values + bufferSize, 0.0f);
+        std::fill (values + numSamples, values + numSamples + vectorPadding, 0.0f);
         holdsConstant = false;
         return;
     }
@@ -360,51 +360,116 @@ void BandDistortionModule::process (juce::dsp::AudioBlock<float>& block)
     if (numSamples == 0 || numChannels == 0)
         return;
 
+    beginBlock();
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        beginChunk (block, numChannels, start, std::min (chunkSize, numSamples - start));
+
+        if (numChannels == 2)
+            splitter.processStereo (outputChannels[0], outputChannels[1], bandBuffer[0], bandBuffer[1], chunkLength);
+        else
+            splitter.processMono (outputChannels[0], bandBuffer[0], chunkLength);
+
+        finishChunk();
+    }
+}
+
+void BandDistortionModule::processSeries (BandDistortionModule* modules, int numModules, juce::dsp::AudioBlock<float>& block)
+{
+    const auto numSamples = (int) block.getNumSamples();
+
+    if (numSamples == 0 || block.getNumChannels() != 2 || numModules <= 1)
+    {
+        for (int k = 0; k < numModules; ++k)
+            modules[k].process (block);
+        return;
+    }
+
+    if (numModules > scorvane::BandSplitter::maxRunsTogether)
+    {
+        processSeries (modules, scorvane::BandSplitter::maxRunsTogether, block);
+        processSeries (modules + scorvane::BandSplitter::maxRunsTogether, numModules - scorvane::BandSplitter::maxRunsTogether, block);
+        return;
+    }
+
+    for (int k = 0; k < numModules; ++k)
+        modules[k].beginBlock();
+
+    // A wavefront over chunks: at each step module k works on chunk (step - k), which module
+    // k - 1 finished at the step before. The modules' splitters, whose recursions cannot be
+    // hurried, then run side by side in one loop.
+    const int numChunks = (numSamples + seriesChunkSize - 1) / seriesChunkSize;
+    scorvane::BandSplitter::Run runs[scorvane::BandSplitter::maxRunsTogether];
+
+    for (int step = 0; step < numChunks + numModules - 1; ++step)
+    {
+        const int first = std::max (0, step - numChunks + 1);
+        const int last = std::min (step, numModules - 1);
+        int numRuns = 0;
+
+        for (int k = first; k <= last; ++k)
+        {
+            auto& module = modules[k];
+            const int start = (step - k) * seriesChunkSize;
+            module.beginChunk (block, 2, start, std::min (seriesChunkSize, numSamples - start));
+
+            if (module.chunkLength == seriesChunkSize)
+                runs[numRuns++] = { &module.splitter, module.outputChannels[0], module.outputChannels[1], module.bandBuffer[0], module.bandBuffer[1] };
+            else
+                module.splitter.processStereo (module.outputChannels[0], module.outputChannels[1], module.bandBuffer[0], module.bandBuffer[1], module.chunkLength);
+        }
+
+        scorvane::BandSplitter::processStereoTogether (runs, numRuns, seriesChunkSize);
+
+        for (int k = first; k <= last; ++k)
+            modules[k].finishChunk();
+    }
+}
+
+void BandDistortionModule::beginBlock() noexcept
+{
     // Decided once per block: a type change only ever arrives at a block start.
-    const bool studioTape = family == tapeFamily && variant == studioTapeVariant;
+    blockStudioTape = family == tapeFamily && variant == studioTapeVariant;
 
     const auto& shared = scorvane::antiderivativeTableFor (family, variant);
     blockCurve = scorvane::algorithms::curveFor (family, variant);
     blockCurveAtPositiveZero = shared.curveAtPositiveZero;
     blockCurveAtNegativeZero = shared.curveAtNegativeZero;
-
-    for (int start = 0; start < numSamples; start += chunkSize)
-    {
-        for (int c = 0; c < numChannels; ++c)
-            outputChannels[c] = block.getChannelPointer ((size_t) c) + start;
-
-        processChunk (numChannels, std::min (chunkSize, numSamples - start), studioTape);
-    }
 }
 
-void BandDistortionModule::processChunk (int numChannels, int numSamples, bool studioTape)
+void BandDistortionModule::beginChunk (juce::dsp::AudioBlock<float>& block, int numChannels, int start, int numSamples) noexcept
 {
+    chunkChannels = numChannels;
+    chunkLength = numSamples;
+
+    for (int c = 0; c < numChannels; ++c)
+        outputChannels[c] = block.getChannelPointer ((size_t) c) + start;
+
     // An exact zero mix multiplies the shaped band away; it then need not be computed.
-    const bool mixIsZero = ! mixAmount.isSmoothing() && mixAmount.getTargetValue() == 0.0f;
+    chunkMixIsZero = ! mixAmount.isSmoothing() && mixAmount.getTargetValue() == 0.0f;
 
     driveRun.take (driveGain, numSamples);
     mixRun.take (mixAmount, numSamples);
     outRun.take (outGain, numSamples);
+}
 
-    if (numChannels == 2)
-        splitter.processStereo (outputChannels[0], outputChannels[1], bandBuffer[0], bandBuffer[1], numSamples);
-    else
-        splitter.processMono (outputChannels[0], bandBuffer[0], numSamples);
-
-    for (int c = 0; c < numChannels; ++c)
+void BandDistortionModule::finishChunk() noexcept
+{
+    for (int c = 0; c < chunkChannels; ++c)
     {
         float* band = bandBuffer[c];
-        std::fill (band + numSamples, band + bufferSize, 0.0f);
+        std::fill (band + chunkLength, band + chunkLength + vectorPadding, 0.0f);
 
         const float* coloured = band;
-        if (studioTape)
+        if (blockStudioTape)
         {
-            tapeEq[(size_t) c].processSamples (band, colouredBuffer, numSamples);
-            std::fill (colouredBuffer + numSamples, colouredBuffer + bufferSize, 0.0f);
+            tapeEq[(size_t) c].processSamples (band, colouredBuffer, chunkLength);
+            std::fill (colouredBuffer + chunkLength, colouredBuffer + chunkLength + vectorPadding, 0.0f);
             coloured = colouredBuffer;
         }
 
-        shapeChannel (c, band, coloured, numSamples, mixIsZero);
+        shapeChannel (c, band, coloured, chunkLength, chunkMixIsZero);
     }
 }
 

@@ -47,6 +47,10 @@ public:
     // Processes one block of one or two channels in place at the module rate.
     void process (juce::dsp::AudioBlock<float>& block);
 
+    // Runs the block through the modules in order, with exactly the result of calling process
+    // on each in turn, but faster for stereo: the modules' band splitters run side by side.
+    static void processSeries (BandDistortionModule* modules, int numModules, juce::dsp::AudioBlock<float>& block);
+
     static constexpr int maxChannels = scorvane::BandSplitter::maxChannels;
     static constexpr int tapeFamily = 1;
     static constexpr int studioTapeVariant = 1;
@@ -83,10 +87,19 @@ private:
     // size; every pass of a chunk stays in the first-level cache.
     static constexpr int chunkSize = 256;
 
-    // Room for the previous frame in front and for rounding a pass up to whole vectors.
-    static constexpr int bufferSize = chunkSize + 16;
+    // Passes run over whole vectors, reading up to this many values past a chunk's end; the
+    // buffers hold zeros there, whose results are never used.
+    static constexpr int vectorPadding = 8;
 
-    void processChunk (int numChannels, int numSamples, bool studioTape);
+    // Room for the previous frame in front and for the padding.
+    static constexpr int bufferSize = chunkSize + 2 * vectorPadding;
+
+    // A series runs in smaller chunks, so that its wavefront fills quickly.
+    static constexpr int seriesChunkSize = 64;
+
+    void beginBlock() noexcept;
+    void beginChunk (juce::dsp::AudioBlock<float>& block, int numChannels, int start, int numSamples) noexcept;
+    void finishChunk() noexcept;
     void shapeChannel (int channel, const float* band, const float* coloured, int numSamples, bool mixIsZero);
 
     // A gain's values for the samples of a chunk, followed by padding for whole vectors.
@@ -112,6 +125,12 @@ private:
 
     // The block's channels from the current chunk's first sample on.
     float* outputChannels[maxChannels] {};
+
+    // The chunk in progress.
+    int chunkChannels = 0;
+    int chunkLength = 0;
+    bool chunkMixIsZero = false;
+    bool blockStudioTape = false;
 
     // The selected curve for the block in progress, for steps too small for the table.
     scorvane::algorithms::CurveFunction blockCurve = nullptr;

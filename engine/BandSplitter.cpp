@@ -2,8 +2,11 @@
 
 #include "engine/Float4.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <type_traits>
+#include <new>
+#include <utility>
 
 namespace scorvane
 {
@@ -120,12 +123,6 @@ namespace
     {
         Float4 s1, s2;
         Float4 input {};
-
-        SectionLanes (const BandSplitter::ChannelState& a, const BandSplitter::ChannelState& b, bool lowEdge) noexcept
-            : s1 (lowEdge ? Float4 { a.low1, b.low1, a.low3, b.low3 } : Float4 { a.high1, b.high1, a.high3, b.high3 }),
-              s2 (lowEdge ? Float4 { a.low2, b.low2, a.low4, b.low4 } : Float4 { a.high2, b.high2, a.high4, b.high4 })
-        {
-        }
     };
 
     struct CrossoverLanes
@@ -144,7 +141,7 @@ namespace
     };
 
     template <bool masked>
-    inline SectionOutputs runSections (SectionLanes& p, const CrossoverLanes& c, Int4 active) noexcept
+    [[gnu::always_inline]] inline SectionOutputs runSections (SectionLanes& p, const CrossoverLanes& c, Int4 active) noexcept
     {
         SectionOutputs y;
         y.yH = (p.input - c.R2plusG * p.s1 - p.s2) * c.h;
@@ -173,6 +170,122 @@ namespace
     {
         const Int4 sample = iteration - lag - Int4 { 0, 0, 1, 1 };
         return (sample >= 0) & (sample < numSamples);
+    }
+
+    // One splitter's whole stereo pipeline for one run of samples.
+    struct StereoPipeline
+    {
+        BandSplitter::ChannelState* states;
+        CrossoverLanes lo, hi;
+        float R2;
+        SectionLanes low, high;
+        Float4 partialHighBefore {};
+        const float* input0;
+        const float* input1;
+        float* band0;
+        float* band1;
+
+        StereoPipeline (BandSplitter& splitter, const float* in0, const float* in1, float* out0, float* out1) noexcept
+            : states (splitter.states), lo (splitter.lowEdge), hi (splitter.highEdge), R2 (splitter.lowEdge.R2),
+              input0 (in0), input1 (in1), band0 (out0), band1 (out1)
+        {
+            const auto& a = states[0];
+            const auto& b = states[1];
+            low.s1 = Float4 { a.low1, b.low1, a.low3, b.low3 };
+            low.s2 = Float4 { a.low2, b.low2, a.low4, b.low4 };
+            high.s1 = Float4 { a.high1, b.high1, a.high3, b.high3 };
+            high.s2 = Float4 { a.high2, b.high2, a.high4, b.high4 };
+            low.input = Float4 { input0[0], input1[0], 0.0f, 0.0f };
+        }
+
+        // Forced inline: a call would make the whole pipeline live in memory.
+        template <bool masked>
+        [[gnu::always_inline]] inline void advance (int t, int numSamples, Int4 activeLow, Int4 activeHigh) noexcept
+        {
+            const auto l = runSections<masked> (low, lo, activeLow);
+            const auto h = runSections<masked> (high, hi, activeHigh);
+
+            // The low crossover's high output per channel: yL - R2 yB + yH of the first section
+            // (one iteration back) minus the second section's low output.
+            const Float4 partialHigh = l.yL - R2 * l.yB + l.yH;
+            const Float4 highOutput = partialHighBefore - __builtin_shufflevector (l.yL, l.yL, 2, 3, 2, 3);
+            partialHighBefore = partialHigh;
+
+            const Float4 next { sampleOrZero (input0, t + 1, numSamples), sampleOrZero (input1, t + 1, numSamples), 0.0f, 0.0f };
+            low.input = __builtin_shufflevector (next, l.yL, 0, 1, 4, 5);
+            high.input = __builtin_shufflevector (highOutput, h.yL, 0, 1, 4, 5);
+
+            if (! masked || t >= stereoDepth)
+            {
+                band0[t - stereoDepth] = h.yL[2];
+                band1[t - stereoDepth] = h.yL[3];
+            }
+        }
+
+        void finish() noexcept
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                auto& s = states[c];
+                s.low1 = low.s1[c];
+                s.low3 = low.s1[c + 2];
+                s.low2 = low.s2[c];
+                s.low4 = low.s2[c + 2];
+                s.high1 = high.s1[c];
+                s.high3 = high.s1[c + 2];
+                s.high2 = high.s2[c];
+                s.high4 = high.s2[c + 2];
+            }
+        }
+    };
+
+    template <int... m>
+    std::array<StereoPipeline, sizeof... (m)> copyOf (const StereoPipeline* source, std::integer_sequence<int, m...>) noexcept
+    {
+        return { { source[m]... } };
+    }
+
+    // One pipeline on its own, held in a plain local so that its vectors stay in registers.
+    void runAlone (const BandSplitter::Run& run, int numSamples) noexcept
+    {
+        StereoPipeline p (*run.splitter, run.input0, run.input1, run.band0, run.band1);
+
+        for (int t = 0; t < numSamples + stereoDepth; ++t)
+        {
+            if (t >= stereoDepth && t < numSamples)
+                p.advance<false> (t, numSamples, Int4 {}, Int4 {});
+            else
+                p.advance<true> (t, numSamples, activeStereoLanes (t, numSamples, 0), activeStereoLanes (t, numSamples, 2));
+        }
+
+        p.finish();
+    }
+
+    // Several pipelines in one loop: their recursions are independent, so they overlap.
+    template <int count>
+    void runTogether (StereoPipeline* shared, int numSamples) noexcept
+    {
+        // Working on local copies lets the compiler keep what fits in registers.
+        auto pipelines = copyOf (shared, std::make_integer_sequence<int, count> {});
+
+        for (int t = 0; t < numSamples + stereoDepth; ++t)
+        {
+            if (t >= stereoDepth && t < numSamples)
+            {
+                for (auto& pipeline : pipelines)
+                    pipeline.template advance<false> (t, numSamples, Int4 {}, Int4 {});
+            }
+            else
+            {
+                const Int4 activeLow = activeStereoLanes (t, numSamples, 0);
+                const Int4 activeHigh = activeStereoLanes (t, numSamples, 2);
+                for (auto& pipeline : pipelines)
+                    pipeline.template advance<true> (t, numSamples, activeLow, activeHigh);
+            }
+        }
+
+        for (auto& pipeline : pipelines)
+            pipeline.finish();
     }
 } // namespace
 
@@ -235,62 +348,41 @@ void BandSplitter::processStereo (const float* input0, const float* input1, floa
     if (numSamples <= 0)
         return;
 
-    const CrossoverLanes lo (lowEdge), hi (highEdge);
-    const Float4 R2 = simd::broadcast (lowEdge.R2);
-    SectionLanes low (states[0], states[1], true), high (states[0], states[1], false);
-    low.input = Float4 { input0[0], input1[0], 0.0f, 0.0f };
-    Float4 partialHighBefore {};
+    runAlone ({ this, input0, input1, band0, band1 }, numSamples);
+}
 
-    const auto iterate = [&] (auto masked, int t) noexcept
+void BandSplitter::processStereoTogether (const Run* runs, int numRuns, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    while (numRuns > 0)
     {
-        constexpr bool isMasked = decltype (masked)::value;
-        const auto l = runSections<isMasked> (low, lo, activeStereoLanes (t, numSamples, 0));
-        const auto h = runSections<isMasked> (high, hi, activeStereoLanes (t, numSamples, 2));
+        const int count = std::min (numRuns, maxRunsTogether);
 
-        // The low crossover's high output per channel: yL - R2 yB + yH of the first section
-        // (one iteration back) minus the second section's low output.
-        const Float4 partialHigh = l.yL - R2 * l.yB + l.yH;
-        const Float4 highOutput = partialHighBefore - __builtin_shufflevector (l.yL, l.yL, 2, 3, 2, 3);
-        partialHighBefore = partialHigh;
-
-        const Float4 next { sampleOrZero (input0, t + 1, numSamples), sampleOrZero (input1, t + 1, numSamples), 0.0f, 0.0f };
-        low.input = __builtin_shufflevector (next, l.yL, 0, 1, 4, 5);
-        high.input = __builtin_shufflevector (highOutput, h.yL, 0, 1, 4, 5);
-
-        return h.yL;
-    };
-
-    for (int t = 0; t < numSamples + stereoDepth; ++t)
-    {
-        if (t >= stereoDepth && t < numSamples)
+        if (count == 1)
         {
-            const Float4 band = iterate (std::false_type {}, t);
-            band0[t - stereoDepth] = band[2];
-            band1[t - stereoDepth] = band[3];
+            runAlone (runs[0], numSamples);
+            return;
         }
-        else
-        {
-            const Float4 band = iterate (std::true_type {}, t);
-            if (t >= stereoDepth)
-            {
-                band0[t - stereoDepth] = band[2];
-                band1[t - stereoDepth] = band[3];
-            }
-        }
-    }
 
-    const Float4 lowS1 = low.s1, lowS2 = low.s2, highS1 = high.s1, highS2 = high.s2;
-    for (int c = 0; c < 2; ++c)
-    {
-        auto& s = states[c];
-        s.low1 = lowS1[c];
-        s.low3 = lowS1[c + 2];
-        s.low2 = lowS2[c];
-        s.low4 = lowS2[c + 2];
-        s.high1 = highS1[c];
-        s.high3 = highS1[c + 2];
-        s.high2 = highS2[c];
-        s.high4 = highS2[c + 2];
+        // Constructed in place: the pipelines hold vectors and have no default state.
+        alignas (StereoPipeline) unsigned char storage[maxRunsTogether][sizeof (StereoPipeline)];
+        auto* pipelines = reinterpret_cast<StereoPipeline*> (storage);
+        for (int m = 0; m < count; ++m)
+            new (pipelines + m) StereoPipeline (*runs[m].splitter, runs[m].input0, runs[m].input1, runs[m].band0, runs[m].band1);
+
+        switch (count)
+        {
+            case 2: runTogether<2> (pipelines, numSamples); break;
+            case 3: runTogether<3> (pipelines, numSamples); break;
+            case 4: runTogether<4> (pipelines, numSamples); break;
+            case 5: runTogether<5> (pipelines, numSamples); break;
+            default: runTogether<6> (pipelines, numSamples); break;
+        }
+
+        runs += count;
+        numRuns -= count;
     }
 }
 } // namespace scorvane

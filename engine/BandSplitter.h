@@ -24,6 +24,22 @@ public:
     void processMono (const float* input, float* band, int numSamples) noexcept;
     void processStereo (const float* input0, const float* input1, float* band0, float* band1, int numSamples) noexcept;
 
+    // One splitter's stereo work: its inputs and where its band goes.
+    struct Run
+    {
+        BandSplitter* splitter;
+        const float* input0;
+        const float* input1;
+        float* band0;
+        float* band1;
+    };
+
+    // Several splitters' stereo runs of the same length in one loop, so that their recursions
+    // overlap; each splitter's band and states come out exactly as from its processStereo.
+    static void processStereoTogether (const Run* runs, int numRuns, int numSamples) noexcept;
+
+    static constexpr int maxRunsTogether = 6;
+
     struct Crossover
     {
         float g = 0.0f;

@@ -314,8 +314,9 @@ void ScorvaneEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 
 void ScorvaneEngine::processModules (juce::dsp::AudioBlock<float>& block) noexcept
 {
-    for (auto& module : modules)
-        module.process (block);
+    // The same as each module's process in index order, with the modules' band splitters
+    // running side by side.
+    BandDistortionModule::processSeries (modules.data(), (int) modules.size(), block);
 }
 
 void ScorvaneEngine::applyDcBlocker (float* samples, int numSamples, int channel) noexcept

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -264,6 +265,67 @@ TEST (BandModule, BlockWisePassesMatchThePlainFormAcrossTypeAndRateChanges)
 
     script.channels = 1;
     expectSameBits (script, "tape switching, mono");
+}
+
+TEST (BandModule, SeriesMatchesModuleAfterModule)
+{
+    constexpr int numModules = 6;
+    const int blockSizes[] = { 1024, 64, 63, 1, 1000, 129, 2048 };
+
+    for (const int channels : { 2, 1 })
+    {
+        std::array<BandDistortionModule, numModules> series, oneByOne;
+        for (auto* modules : { &series, &oneByOne })
+        {
+            for (int i = 0; i < numModules; ++i)
+            {
+                auto& module = (*modules)[(size_t) i];
+                module.setFamily (i);
+                module.variant = i == 1 ? 1 : 0; // studio tape in the Tape module
+                module.driveGain.setTargetValue (gainOf (12.0f));
+                module.mixAmount.setTargetValue (i == 2 ? 0.0f : 0.5f);
+                module.setBand (100.0f * (float) (i + 1), 15000.0f);
+                module.prepare (specFor (96000.0, channels));
+            }
+        }
+
+        juce::AudioBuffer<float> a (channels, 2048), b (channels, 2048);
+        int position = 0;
+
+        for (int blockIndex = 0; blockIndex < (int) std::size (blockSizes); ++blockIndex)
+        {
+            const int size = blockSizes[blockIndex];
+
+            for (auto* modules : { &series, &oneByOne })
+            {
+                if (blockIndex == 2) // ramps in progress, a type change and a zero mix starting to move
+                {
+                    (*modules)[0].driveGain.setTargetValue (gainOf (24.0f));
+                    (*modules)[2].mixAmount.setTargetValue (1.0f);
+                    (*modules)[4].variant = 2;
+                    (*modules)[4].buildAD1Lut();
+                }
+            }
+
+            for (int c = 0; c < channels; ++c)
+                for (int n = 0; n < size; ++n)
+                    a.setSample (c, n, signalAt (Signal::loud, c, position + n, 96000.0) * 0.1f);
+            b.makeCopyOf (a, true);
+
+            juce::dsp::AudioBlock<float> blockA (a.getArrayOfWritePointers(), (size_t) channels, (size_t) size);
+            juce::dsp::AudioBlock<float> blockB (b.getArrayOfWritePointers(), (size_t) channels, (size_t) size);
+            BandDistortionModule::processSeries (series.data(), numModules, blockA);
+            for (auto& module : oneByOne)
+                module.process (blockB);
+
+            for (int c = 0; c < channels; ++c)
+                for (int n = 0; n < size; ++n)
+                    ASSERT_EQ (bitsOf (a.getSample (c, n)), bitsOf (b.getSample (c, n)))
+                        << channels << " channels, block " << blockIndex << ", channel " << c << ", sample " << n;
+
+            position += size;
+        }
+    }
 }
 
 //==============================================================================

@@ -4,7 +4,8 @@
 //   ScorvaneJackLoopProbe <send-1> <send-2> <return-1> <return-2>
 //
 // The ports are full JACK port names of the client under test ("scorvane:audio_in_1"). The probe
-// connects them itself and exits 0 when both channels come back within the tolerance of unity,
+// waits for them to appear (the client under test may still be starting), connects them itself
+// and exits 0 when both channels come back within the tolerance of unity,
 // finite and not silent. The levels are RMS over whole seconds of a steady sine, so the latency of
 // the client under test (one JACK cycle for the loop, plus its own) does not enter the result.
 
@@ -27,6 +28,7 @@ constexpr double settleSeconds = 0.5;
 constexpr double measureSeconds = 2.0;
 constexpr double toleranceDb = 0.1;
 constexpr auto wallClockLimit = std::chrono::seconds (30);
+constexpr auto portWaitLimit = std::chrono::seconds (30);
 
 // Sums of squares of what was sent and what came back, per channel, over the measured window.
 struct LoopMeasurement
@@ -75,6 +77,34 @@ public:
         return true;
     }
 
+    // Polled from this one client: opening and closing a client per look (as jack_lsp does)
+    // while another client starts can stall a synchronous server for seconds.
+    bool waitForPorts (const std::array<std::string, channelCount>& sendTo,
+                       const std::array<std::string, channelCount>& returnFrom) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + portWaitLimit;
+
+        for (;;)
+        {
+            bool allThere = true;
+
+            for (int channel = 0; channel < channelCount; ++channel)
+                allThere = allThere && jack_port_by_name (client, sendTo[channel].c_str()) != nullptr
+                           && jack_port_by_name (client, returnFrom[channel].c_str()) != nullptr;
+
+            if (allThere)
+                return true;
+
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                std::fprintf (stderr, "probe: the ports of the client under test did not appear\n");
+                return false;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        }
+    }
+
     bool start (const std::array<std::string, channelCount>& sendTo, const std::array<std::string, channelCount>& returnFrom)
     {
         if (jack_activate (client) != 0)
@@ -94,7 +124,7 @@ public:
             }
         }
 
-        // The measurement starts counting only now, so that the connections are in place.
+        // Returned samples count only from now on, when the connections are in place.
         connected.store (true);
         return true;
     }
@@ -109,9 +139,9 @@ public:
 
         if (! measured.load())
         {
-            std::fprintf (stderr, "probe: %s after %ld of %ld samples\n",
+            std::fprintf (stderr, "probe: %s after %ld of %ld samples (counted from the first sound that came back)\n",
                           serverGone.load() ? "the JACK server went away" : "timed out",
-                          samplesSinceConnected.load(), settleSamples + measureSamples);
+                          samplesSinceSignal.load(), settleSamples + measureSamples);
             return false;
         }
 
@@ -149,8 +179,16 @@ private:
         }
 
         const auto phaseStep = 2.0 * M_PI * frequencyHz / sampleRate;
-        const bool counting = connected.load() && ! measured.load();
-        auto position = samplesSinceConnected.load();
+
+        // The client under test may register its ports before it processes; the settling time
+        // counts from the first sound that comes back.
+        if (connected.load() && ! signalReturned)
+            for (int channel = 0; channel < channelCount && ! signalReturned; ++channel)
+                for (jack_nframes_t i = 0; i < frames && ! signalReturned; ++i)
+                    signalReturned = returned[channel][i] != 0.0f;
+
+        const bool counting = signalReturned && ! measured.load();
+        auto position = samplesSinceSignal.load();
 
         for (jack_nframes_t i = 0; i < frames; ++i)
         {
@@ -184,7 +222,7 @@ private:
 
         if (counting)
         {
-            samplesSinceConnected.store (position);
+            samplesSinceSignal.store (position);
 
             if (position >= settleSamples + measureSamples)
                 measured.store (true);
@@ -202,7 +240,8 @@ private:
     std::atomic<bool> connected { false };
     std::atomic<bool> measured { false };
     std::atomic<bool> serverGone { false };
-    std::atomic<long> samplesSinceConnected { 0 };
+    bool signalReturned = false; // audio thread only
+    std::atomic<long> samplesSinceSignal { 0 };
 };
 
 double decibels (double energyRatio)
@@ -254,7 +293,8 @@ int main (int argc, char** argv)
     const std::array<std::string, channelCount> returnFrom { argv[3], argv[4] };
 
     LoopProbe probe;
-    const bool ran = probe.open() && probe.start (sendTo, returnFrom) && probe.waitForMeasurement();
+    const bool ran = probe.open() && probe.waitForPorts (sendTo, returnFrom) && probe.start (sendTo, returnFrom)
+                     && probe.waitForMeasurement();
     probe.close();
 
     if (! ran)

@@ -12,7 +12,7 @@ probe="$1"
 bundle="$2"
 uri="$3"
 
-for tool in jackd jalv jack_wait jack_lsp; do
+for tool in jackd jalv jack_wait; do
     if ! command -v "$tool" > /dev/null; then
         if [ "${CI:-}" = "true" ]; then
             echo "FAIL: $tool is not installed (tools/install-dependencies.sh installs it)"
@@ -86,30 +86,11 @@ jalv_pid=$!
 exec {jalv_stdin}> "$work/jalv-input"
 
 ports=(scorvane:audio_in_1 scorvane:audio_in_2 scorvane:audio_out_1 scorvane:audio_out_2)
-for _ in $(seq 200); do
-    listed="$(jack_lsp 2> /dev/null || true)"
-    missing=0
-    for port in "${ports[@]}"; do
-        grep -qx "$port" <<< "$listed" || missing=1
-    done
-    [ "$missing" -eq 0 ] && break
-    if ! kill -0 "$jalv_pid" 2> /dev/null; then
-        echo "FAIL: jalv exited before its ports appeared"
-        show_logs
-        exit 1
-    fi
-    sleep 0.1
-done
 
-if [ "$missing" -ne 0 ]; then
-    echo "FAIL: jalv did not register the plug-in's audio ports within 20 s"
-    show_logs
-    exit 1
-fi
-
+# The probe waits for jalv's ports itself, up to 30 s.
 step "sending the test signal through jalv"
 if ! "$probe" "${ports[@]}"; then
-    echo "FAIL: the signal did not pass through jalv at unity"
+    echo "FAIL: jalv did not pass the signal at unity (or did not start: see its log)"
     show_logs
     exit 1
 fi

@@ -5,9 +5,9 @@
 //
 // The ports are full JACK port names of the client under test ("scorvane:audio_in_1"). The probe
 // waits for them to appear (the client under test may still be starting), connects them itself
-// and exits 0 when both channels come back within the tolerance of unity,
-// finite and not silent. The levels are RMS over whole seconds of a steady sine, so the latency of
-// the client under test (one JACK cycle for the loop, plus its own) does not enter the result.
+// and exits 0 when both channels come back finite, not silent and within 0.1 dB of unity. The
+// levels are RMS over whole seconds of a steady sine, so the latency of the client under test
+// (one JACK cycle for the loop, plus its own) does not enter the result.
 
 #include <jack/jack.h>
 

@@ -2,6 +2,7 @@
 
 #include "processor/OutputMeters.h"
 #include "processor/Parameters.h"
+#include "processor/StateBlob.h"
 
 KRScorvaneAudioProcessor::KRScorvaneAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -78,8 +79,10 @@ void KRScorvaneAudioProcessor::releaseResources()
     isPrepared = false;
 }
 
-void KRScorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void KRScorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    midiLearnManager.processMidi (midiMessages);
+
     const juce::ScopedNoDenormals noDenormals;
 
     engine.process (buffer);
@@ -147,19 +150,56 @@ void KRScorvaneAudioProcessor::pushAllParametersToEngine()
 //==============================================================================
 void KRScorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = apvts.copyState();
+    // The lock keeps the MIDI learn manager from rewriting its child of the tree mid-copy.
+    juce::ValueTree state;
+    {
+        const juce::ScopedLock lock (midiLearnManager.mappingsLock);
+        state = apvts.copyState();
+    }
+
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
+void KRScorvaneAudioProcessor::keepValuesTheStateLacks (juce::ValueTree& newState) const
+{
+    // The parameter tree would give a parameter without a child in the new state its default
+    // value. A state that does not mention a parameter (one written before that parameter
+    // existed, say) leaves it where it is instead: it gets a child holding its current value,
+    // appended as the tree would append it.
+    static const juce::Identifier idProperty { "id" }, valueProperty { "value" }, paramType { "PARAM" };
+
+    for (const auto* parameter : getParameters())
+    {
+        const auto& id = static_cast<const juce::RangedAudioParameter*> (parameter)->getParameterID();
+        if (newState.getChildWithProperty (idProperty, id).isValid())
+            continue;
+
+        juce::ValueTree child (paramType);
+        child.setProperty (idProperty, id, nullptr);
+        child.setProperty (valueProperty, valueOf (id), nullptr);
+        newState.appendChild (child, nullptr);
+    }
+}
+
 void KRScorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+    // Everything that can make a blob unacceptable is checked before anything changes, so a
+    // rejected blob leaves parameters, mappings and engine as they were.
+    const auto xml = scorvane::readStateBlob (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString())
+        || ! scorvane::parameterValuesAreNumbers (*xml))
         return;
 
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    // Held from the replacement of the tree until the mappings are read back from it, so that a
+    // save on another thread sees either the old state or the new one.
+    auto newState = juce::ValueTree::fromXml (*xml);
+    keepValuesTheStateLacks (newState);
+
+    const juce::ScopedLock lock (midiLearnManager.mappingsLock);
+    apvts.replaceState (newState);
     pushAllParametersToEngine();
+    midiLearnManager.loadFromState();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ScorvaneEngine.h"
+#include "processor/MidiLearnManager.h"
 #include "processor/SpectrumAnalyzer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,11 +47,14 @@ public:
     std::atomic<double> analyzerSampleRate { 44100.0 };
     std::atomic<float> peakHold { 0.0f };
     std::atomic<bool> clipDetected { false };
+    // Last, so that it goes first: its timer stops before the parameters it points to.
+    MidiLearnManager midiLearnManager { apvts };
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void setModuleBandFromTree (int moduleIndex);
     float valueOf (const juce::String& parameterID) const;
+    void keepValuesTheStateLacks (juce::ValueTree& newState) const;
 
     static juce::StringArray routedParameterIDs();
 

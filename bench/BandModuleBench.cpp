@@ -129,9 +129,12 @@ void BM_SixModulesOneByOne (benchmark::State& state) { runSixModules (state, fal
 void BM_SixModulesAsSeries (benchmark::State& state) { runSixModules (state, true); }
 
 //==============================================================================
-// The slowest block start and block of a type change, and of an oversampling change, as the
-// engine performs them for its six modules. Each iteration times one block on its own; the
-// reported worst_us is the largest of them.
+// The slowest block of a type change, and of an oversampling change, as the engine performs
+// them for its six modules: the block start (a table taken up per module, or all six modules
+// prepared for the new rate) and the six modules' processing of a 64-sample host block. Each
+// iteration times one block on its own; worst_start_us and worst_block_us are the largest.
+constexpr int smallHostBlock = 64;
+
 template <typename Change>
 void runWorstBlock (benchmark::State& state, const Change& change)
 {
@@ -139,17 +142,12 @@ void runWorstBlock (benchmark::State& state, const Change& change)
 
     std::array<BandDistortionModule, scorvane::algorithms::numFamilies> modules;
     for (int i = 0; i < (int) modules.size(); ++i)
-    {
-        modules[(size_t) i].setFamily (i);
-        modules[(size_t) i].driveGain.setTargetValue (juce::Decibels::decibelsToGain (12.0f));
-        modules[(size_t) i].mixAmount.setTargetValue (0.5f);
-        modules[(size_t) i].prepare ({ moduleRate, (juce::uint32) moduleBlock * 2, 2 });
-    }
+        setUp (modules[(size_t) i], { i, 0 }, 0.5f, moduleRate);
 
-    juce::AudioBuffer<float> input (2, moduleBlock * 2), buffer (2, moduleBlock * 2);
+    juce::AudioBuffer<float> input (2, smallHostBlock * 4), buffer (2, smallHostBlock * 4);
     fillWithSines (input, moduleRate);
 
-    double worst = 0.0;
+    double worstStart = 0.0, worstBlock = 0.0;
     int iteration = 0;
 
     for (auto _ : state)
@@ -160,22 +158,23 @@ void runWorstBlock (benchmark::State& state, const Change& change)
 
         const auto start = std::chrono::steady_clock::now();
         change.blockStart (modules, current);
-        for (auto& module : modules)
-            module.process (block);
-        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const auto started = std::chrono::steady_clock::now();
+        BandDistortionModule::processSeries (modules.data(), (int) modules.size(), block);
+        const auto finished = std::chrono::steady_clock::now();
 
-        worst = std::max (worst, seconds);
+        worstStart = std::max (worstStart, std::chrono::duration<double> (started - start).count());
+        worstBlock = std::max (worstBlock, std::chrono::duration<double> (finished - start).count());
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["worst_us"] = worst * 1.0e6;
+    state.counters["worst_start_us"] = worstStart * 1.0e6;
+    state.counters["worst_block_us"] = worstBlock * 1.0e6;
 }
 
-// Every block, every module switches to its next type (the table is taken up at the block
-// start), then the six modules process the block.
+// Every block, every module switches to its next type, taking up that type's table.
 struct TypeChange
 {
-    int blockSize (int) const { return moduleBlock; }
+    int blockSize (int) const { return smallHostBlock * 2; }
 
     void blockStart (std::array<BandDistortionModule, 6>& modules, int iteration) const
     {
@@ -188,19 +187,19 @@ struct TypeChange
     }
 };
 
-// Every block switches between 2x and 4x: all six modules are prepared for the new rate at
-// the block start, then process a block of that rate.
+// Every block switches between 2x and 4x: all six modules are prepared for the new module
+// rate at the block start, then process a block of that rate.
 struct FactorChange
 {
     static bool atFourTimes (int iteration) { return iteration % 2 == 1; }
 
-    int blockSize (int iteration) const { return atFourTimes (iteration) ? moduleBlock * 2 : moduleBlock; }
+    int blockSize (int iteration) const { return smallHostBlock * (atFourTimes (iteration) ? 4 : 2); }
 
     void blockStart (std::array<BandDistortionModule, 6>& modules, int iteration) const
     {
         const double rate = atFourTimes (iteration) ? moduleRate * 2.0 : moduleRate;
         for (auto& module : modules)
-            module.prepare ({ rate, (juce::uint32) moduleBlock * 2, 2 });
+            module.prepare ({ rate, (juce::uint32) smallHostBlock * 4, 2 });
     }
 };
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <new>
 #include <utility>
 
 namespace scorvane
@@ -240,9 +239,9 @@ namespace
     };
 
     template <int... m>
-    std::array<StereoPipeline, sizeof... (m)> copyOf (const StereoPipeline* source, std::integer_sequence<int, m...>) noexcept
+    std::array<StereoPipeline, sizeof... (m)> pipelinesFor (const BandSplitter::Run* runs, std::integer_sequence<int, m...>) noexcept
     {
-        return { { source[m]... } };
+        return { { StereoPipeline (*runs[m].splitter, runs[m].input0, runs[m].input1, runs[m].band0, runs[m].band1)... } };
     }
 
     // One pipeline on its own, held in a plain local so that its vectors stay in registers.
@@ -261,12 +260,12 @@ namespace
         p.finish();
     }
 
-    // Several pipelines in one loop: their recursions are independent, so they overlap.
+    // Several pipelines in one loop: their recursions are independent, so they overlap; their
+    // states live in memory, which costs little once the loop is bound by throughput.
     template <int count>
-    void runTogether (StereoPipeline* shared, int numSamples) noexcept
+    void runTogether (const BandSplitter::Run* runs, int numSamples) noexcept
     {
-        // Working on local copies lets the compiler keep what fits in registers.
-        auto pipelines = copyOf (shared, std::make_integer_sequence<int, count> {});
+        auto pipelines = pipelinesFor (runs, std::make_integer_sequence<int, count> {});
 
         for (int t = 0; t < numSamples + stereoDepth; ++t)
         {
@@ -360,25 +359,14 @@ void BandSplitter::processStereoTogether (const Run* runs, int numRuns, int numS
     {
         const int count = std::min (numRuns, maxRunsTogether);
 
-        if (count == 1)
-        {
-            runAlone (runs[0], numSamples);
-            return;
-        }
-
-        // Constructed in place: the pipelines hold vectors and have no default state.
-        alignas (StereoPipeline) unsigned char storage[maxRunsTogether][sizeof (StereoPipeline)];
-        auto* pipelines = reinterpret_cast<StereoPipeline*> (storage);
-        for (int m = 0; m < count; ++m)
-            new (pipelines + m) StereoPipeline (*runs[m].splitter, runs[m].input0, runs[m].input1, runs[m].band0, runs[m].band1);
-
         switch (count)
         {
-            case 2: runTogether<2> (pipelines, numSamples); break;
-            case 3: runTogether<3> (pipelines, numSamples); break;
-            case 4: runTogether<4> (pipelines, numSamples); break;
-            case 5: runTogether<5> (pipelines, numSamples); break;
-            default: runTogether<6> (pipelines, numSamples); break;
+            case 1: runAlone (runs[0], numSamples); break;
+            case 2: runTogether<2> (runs, numSamples); break;
+            case 3: runTogether<3> (runs, numSamples); break;
+            case 4: runTogether<4> (runs, numSamples); break;
+            case 5: runTogether<5> (runs, numSamples); break;
+            default: runTogether<6> (runs, numSamples); break;
         }
 
         runs += count;

@@ -71,24 +71,6 @@ struct Antiderivative
     float first = table[0];
     float last = table[Table::numPoints - 1];
 
-    // (v + 12) / step, the division rounded to single precision. The quotient a * 1024 / 3 of a
-    // single-precision a is never exactly halfway between two floats: 3 q = m * 2^(e + 10) for
-    // the 24-bit mantissa m of a, and a halfway point times 3 is an odd multiple of 3 times a
-    // power of two that m * 2^(e + 10) cannot equal; it stays at least 2^-26.6 times q away
-    // from every halfway point. The double product is within 2^-52 of q, so rounding it gives
-    // the very float the division gives, without occupying the divider.
-    static float positionOf (float offset) noexcept
-    {
-        return (float) ((double) offset * unitsPerStep);
-    }
-
-    static Float4 positionOf (Float4 offset) noexcept
-    {
-        return simd::multiplyInDouble (offset, unitsPerStep);
-    }
-
-    static constexpr double unitsPerStep = 1024.0 / 3.0; // 1 / step
-
     // The integer part of the position, limited to the table's intervals (NaN gives 0).
     static float limitPosition (float position) noexcept
     {
@@ -98,7 +80,7 @@ struct Antiderivative
 
     float at (float v) const noexcept
     {
-        const float position = positionOf (v + tableEnd);
+        const float position = (v + tableEnd) / Table::step;
         const int index = (int) limitPosition (position);
         const float fraction = position - (float) index;
         const float inside = (1.0f - fraction) * table[index] + fraction * table[index + 1];
@@ -120,17 +102,14 @@ struct Antiderivative
     // The same for four values at once.
     Float4 at (Float4 v) const noexcept
     {
-        const Float4 position = positionOf (v + tableEnd);
+        const Float4 position = (v + tableEnd) / Table::step;
         const Float4 limited = simd::lesserOf (simd::greaterOf (position, Float4 {}), simd::broadcast ((float) lastInterval));
         const Int4 index = __builtin_convertvector (limited, Int4);
         const Float4 fraction = position - __builtin_convertvector (index, Float4);
 
-        // Each lane needs two neighbouring entries; one 8-byte read fetches both. The indices
-        // go through memory: four plain loads beat extracting them lane by lane.
-        alignas (16) int indices[4];
-        simd::storeIndices (indices, index);
-        const Float4 pairs01 = pairAt (indices[0], indices[1]);
-        const Float4 pairs23 = pairAt (indices[2], indices[3]);
+        // Each lane needs two neighbouring entries; one 8-byte read fetches both.
+        const Float4 pairs01 = pairAt (index[0], index[1]);
+        const Float4 pairs23 = pairAt (index[2], index[3]);
         const Float4 lower = __builtin_shufflevector (pairs01, pairs23, 0, 2, 4, 6);
         const Float4 upper = __builtin_shufflevector (pairs01, pairs23, 1, 3, 5, 7);
         const Float4 inside = (1.0f - fraction) * lower + fraction * upper;

@@ -77,34 +77,6 @@ inline Float4 predecessors (Float4 previous, Float4 current) noexcept
 #endif
 }
 
-// The four lanes as plain integers in memory, ready to index with.
-inline void storeIndices (int* destination, Int4 indices) noexcept
-{
-#if defined (__SSE2__)
-    _mm_storeu_si128 (reinterpret_cast<__m128i*> (destination), (__m128i) indices);
-#else
-    std::memcpy (destination, &indices, sizeof indices);
-#endif
-}
-
-// (float) ((double) lane * factor) in every lane.
-inline Float4 multiplyInDouble (Float4 v, double factor) noexcept
-{
-#if defined (__SSE2__)
-    // GCC spells the generic form below out lane by lane.
-    const __m128d f = _mm_set1_pd (factor);
-    const __m128 low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (v), f));
-    const __m128 high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (v, v)), f));
-    return _mm_movelh_ps (low, high);
-#else
-    using Float2 = float __attribute__ ((vector_size (8)));
-    using Double2 = double __attribute__ ((vector_size (16)));
-    const Double2 low = __builtin_convertvector (__builtin_shufflevector (v, v, 0, 1), Double2) * factor;
-    const Double2 high = __builtin_convertvector (__builtin_shufflevector (v, v, 2, 3), Double2) * factor;
-    return __builtin_shufflevector (__builtin_convertvector (low, Float2), __builtin_convertvector (high, Float2), 0, 1, 2, 3);
-#endif
-}
-
 inline bool anyLane (Int4 mask) noexcept
 {
     return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;

@@ -6,9 +6,13 @@
 --
 -- "create" makes a session on the "None (Dummy)" backend, puts the VST3 and the LV2 on stereo
 -- tracks fed by the backend's test input, checks the level through each, sets a module's drive,
--- mix and out on the VST3 through the host and checks the level again, and saves. "reload" opens
--- the saved session and checks that both plug-ins came back with their state. Each phase reports
--- the DSP time Ardour measures per plug-in and ends with "PHASE <name> PASSED" or a failure.
+-- mix and out through the host and checks the level again, and saves. "reload" opens the saved
+-- session and checks that both plug-ins came back with their state. Each phase reports the DSP
+-- time Ardour measures per plug-in and ends with "PHASE <name> PASSED" or a failure.
+--
+-- Ardour reaches the VST3's parameters as plug-in parameters normalised to 0..1. The LV2 has no
+-- control ports for them: the framework publishes them as LV2 patch properties, which Ardour 7
+-- offers as property controls in the parameters' own units (sent to the plug-in as patch:Set).
 --
 -- The levels are peak levels from the tracks' own meters, once at the track input and once after
 -- the fader (the plug-in sits in between; fader and trim stay at 0 dB).
@@ -80,11 +84,11 @@ local function expectedGainDb(inputPeak, setting)
 	return db(outputPeak / inputPeak)
 end
 
--- The VST3 shows every parameter normalised to 0..1 over its range.
+-- The "Soft Clip" module's drive, mix and out as each format shows them to the host.
 local SOFT_CLIP = {
-	drive = { label = "Soft Clip In", normalise = function(v) return v / 24 end },
-	mix = { label = "Soft Clip Mix", normalise = function(v) return v / 100 end },
-	out = { label = "Soft Clip Out", normalise = function(v) return (v + 24) / 48 end },
+	{ key = "drive", vst3Label = "Soft Clip In", lv2Symbol = "m4drive", low = 0, high = 24 },
+	{ key = "mix", vst3Label = "Soft Clip Mix", lv2Symbol = "m4mix", low = 0, high = 100 },
+	{ key = "out", vst3Label = "Soft Clip Out", lv2Symbol = "m4out", low = -24, high = 24 },
 }
 
 -- Each case differs from the one before in one way; the last is the state that is saved.
@@ -208,36 +212,79 @@ local function parameterIndex(plugin, label)
 	error("the VST3 shows no parameter '" .. label .. "'")
 end
 
-local function softClipParameters(track)
+-- Per key of SOFT_CLIP: the host's control of it, set and read in parameter units.
+local function softClipControls(track)
 	local processor = pluginOn(track)
 	local plugin = processor:to_insert():plugin(0)
-	local indices = {}
-	for key, parameter in pairs(SOFT_CLIP) do
-		indices[key] = parameterIndex(plugin, parameter.label)
+	local controls = {}
+
+	if plugin:get_info().type == ARDOUR.PluginType.VST3 then
+		for _, parameter in ipairs(SOFT_CLIP) do
+			local index = parameterIndex(plugin, parameter.vst3Label)
+			local span = parameter.high - parameter.low
+			controls[parameter.key] = {
+				name = parameter.vst3Label,
+				set = function(value)
+					return ARDOUR.LuaAPI.set_processor_param(processor, index, (value - parameter.low) / span)
+				end,
+				get = function()
+					return parameter.low + span * ARDOUR.LuaAPI.get_processor_param(processor, index, true)
+				end,
+			}
+		end
+		return controls
 	end
-	return processor, indices
+
+	local automatable = processor:to_automatable()
+	local byName = {}
+	for automated in automatable:all_automatable_params():iter() do
+		local control = automatable:automation_control(automated, false)
+		byName[control:name()] = control
+	end
+	for _, parameter in ipairs(SOFT_CLIP) do
+		local control = byName["property-" .. lv2Uri .. ":" .. parameter.lv2Symbol]
+		assert(control, "Ardour offers no property control for the LV2's " .. parameter.lv2Symbol)
+		controls[parameter.key] = {
+			name = parameter.lv2Symbol,
+			set = function(value)
+				control:set_value(value, PBD.GroupControlDisposition.NoGroup)
+				return true
+			end,
+			get = function()
+				return control:get_value()
+			end,
+		}
+	end
+	return controls
 end
 
-local function checkParametersRead(processor, indices, setting, what)
-	for key, parameter in pairs(SOFT_CLIP) do
-		local want = parameter.normalise(setting[key])
-		local value = ARDOUR.LuaAPI.get_processor_param(processor, indices[key], true)
-		check(math.abs(value - want) <= 1e-4,
-			string.format("%s: %s reads %.4f, expected %.4f", what, parameter.label, value, want))
+local function checkControlsRead(track, setting, what)
+	local controls = softClipControls(track)
+	for _, parameter in ipairs(SOFT_CLIP) do
+		local control = controls[parameter.key]
+		local value = control.get()
+		check(math.abs(value - setting[parameter.key]) <= 0.01,
+			string.format("%s %s: the host reads %s as %.2f, expected %.2f", track:name(), what, control.name, value,
+				setting[parameter.key]))
 	end
 end
 
 local function setSoftClip(track, setting)
-	local processor, indices = softClipParameters(track)
-	for key, parameter in pairs(SOFT_CLIP) do
-		assert(ARDOUR.LuaAPI.set_processor_param(processor, indices[key], parameter.normalise(setting[key])),
-			"the host refused " .. parameter.label)
+	local controls = softClipControls(track)
+	for _, parameter in ipairs(SOFT_CLIP) do
+		assert(controls[parameter.key].set(setting[parameter.key]), "the host refused " .. controls[parameter.key].name)
 	end
-	checkParametersRead(processor, indices, setting, "host set " .. setting.what)
+	checkControlsRead(track, setting, "set " .. setting.what)
 end
 
-local function describe(setting)
-	return string.format("VST3 %s (drive %+d dB, mix %d %%, out %+d dB)", setting.what, setting.drive, setting.mix, setting.out)
+local function describe(track, setting)
+	return string.format("%s %s (drive %+d dB, mix %d %%, out %+d dB)", track:name(), setting.what, setting.drive,
+		setting.mix, setting.out)
+end
+
+local function checkSetting(track, setting, prefix)
+	local tolerance = setting.mix == 0 and LINEAR_TOLERANCE_DB or DRIVEN_TOLERANCE_DB
+	checkGain(track, prefix .. describe(track, setting), function(peak) return expectedGainDb(peak, setting) end, tolerance)
 end
 
 local function linearUnity()
@@ -246,24 +293,25 @@ end
 
 local function createPhase()
 	assert(create_session(sessionDir, SESSION_NAME, SAMPLE_RATE), "cannot create a session in " .. sessionDir)
-	local vst3 = addTrackWithPlugin("VST3", vst3Name, ARDOUR.PluginType.VST3)
-	local lv2 = addTrackWithPlugin("LV2", lv2Uri, ARDOUR.PluginType.LV2)
+	local tracks = {
+		addTrackWithPlugin("VST3", vst3Name, ARDOUR.PluginType.VST3),
+		addTrackWithPlugin("LV2", lv2Uri, ARDOUR.PluginType.LV2),
+	}
 
-	for _, track in ipairs({ vst3, lv2 }) do
+	for _, track in ipairs(tracks) do
 		pluginOn(track):to_insert():clear_stats()
 		checkGain(track, track:name() .. " at the engine's defaults", linearUnity, LINEAR_TOLERANCE_DB)
 		reportDspTime(track, "defaults, 2x oversampling")
-	end
 
-	for _, setting in ipairs(DRIVEN_CASES) do
-		setSoftClip(vst3, setting)
-		local tolerance = setting.mix == 0 and LINEAR_TOLERANCE_DB or DRIVEN_TOLERANCE_DB
-		checkGain(vst3, describe(setting), function(peak) return expectedGainDb(peak, setting) end, tolerance)
+		for number, setting in ipairs(DRIVEN_CASES) do
+			setSoftClip(track, setting)
+			if number == #DRIVEN_CASES then
+				pluginOn(track):to_insert():clear_stats()
+			end
+			checkSetting(track, setting, "")
+		end
+		reportDspTime(track, "Soft Clip driven, 2x oversampling")
 	end
-	pluginOn(vst3):to_insert():clear_stats()
-	checkGain(vst3, describe(SAVED_SETTING) .. " again", function(peak) return expectedGainDb(peak, SAVED_SETTING) end,
-		DRIVEN_TOLERANCE_DB)
-	reportDspTime(vst3, "Soft Clip driven, 2x oversampling")
 
 	check(Session:save_state("", false, false, false, false, false) == 0, "the session saves")
 	close_session()
@@ -271,26 +319,27 @@ end
 
 local function reloadPhase()
 	assert(load_session(sessionDir, SESSION_NAME), "cannot load the session in " .. sessionDir)
-	local vst3 = Session:route_by_name("VST3")
-	local lv2 = Session:route_by_name("LV2")
-	assert(not vst3:isnil() and not lv2:isnil(), "the reloaded session lacks its tracks")
 
-	for _, pair in ipairs({ { vst3, ARDOUR.PluginType.VST3 }, { lv2, ARDOUR.PluginType.LV2 } }) do
-		local info = pluginOn(pair[1]):to_insert():plugin(0):get_info()
-		check(info.type == pair[2], string.format("%s holds the plug-in of its format again (%s)", pair[1]:name(), info.unique_id))
+	for _, expected in ipairs({ { "VST3", ARDOUR.PluginType.VST3 }, { "LV2", ARDOUR.PluginType.LV2 } }) do
+		local track = Session:route_by_name(expected[1])
+		assert(not track:isnil(), "the reloaded session lacks the track " .. expected[1])
+		local info = pluginOn(track):to_insert():plugin(0):get_info()
+		check(info.type == expected[2], string.format("%s holds the plug-in of its format again (%s)", track:name(),
+			info.unique_id))
+
+		-- Ardour restores the LV2's state through the LV2 state interface, but its property
+		-- controls show only values it sent itself or the plug-in announced, and the framework's
+		-- LV2 client announces none: after a reload they read 0 while the plug-in runs with the
+		-- saved values. The audio below is what shows the LV2's state.
+		if expected[2] == ARDOUR.PluginType.VST3 then
+			checkControlsRead(track, SAVED_SETTING, "reloaded")
+		else
+			say("note  LV2 reloaded: Ardour's property controls read 0, the plug-in did not announce its restored values")
+		end
+		pluginOn(track):to_insert():clear_stats()
+		checkSetting(track, SAVED_SETTING, "reloaded ")
+		reportDspTime(track, "reloaded, Soft Clip driven, 2x oversampling")
 	end
-
-	local processor, indices = softClipParameters(vst3)
-	checkParametersRead(processor, indices, SAVED_SETTING, "reloaded")
-
-	pluginOn(vst3):to_insert():clear_stats()
-	checkGain(vst3, "reloaded " .. describe(SAVED_SETTING), function(peak) return expectedGainDb(peak, SAVED_SETTING) end,
-		DRIVEN_TOLERANCE_DB)
-	reportDspTime(vst3, "reloaded, Soft Clip driven, 2x oversampling")
-
-	pluginOn(lv2):to_insert():clear_stats()
-	checkGain(lv2, "reloaded LV2 at the engine's defaults", linearUnity, LINEAR_TOLERANCE_DB)
-	reportDspTime(lv2, "reloaded, defaults, 2x oversampling")
 
 	close_session()
 end

@@ -68,4 +68,4 @@ fi
 echo "ok    the saved session holds the LV2's state"
 
 run_phase reload
-echo "Ardour ran both plug-ins, changed the VST3 through the host and reloaded the session with their state"
+echo "Ardour ran both plug-ins, changed a module of each through the host and reloaded the session with their state"

@@ -436,20 +436,22 @@ void BandDistortionModule::beginChunk (juce::dsp::AudioBlock<float>& block, int 
 void BandDistortionModule::finishChunk() noexcept
 {
     for (int c = 0; c < chunkChannels; ++c)
+        std::fill (bandBuffer[c] + chunkLength, bandBuffer[c] + chunkLength + vectorPadding, 0.0f);
+
+    if (blockStudioTape)
     {
-        float* band = bandBuffer[c];
-        std::fill (band + chunkLength, band + chunkLength + vectorPadding, 0.0f);
+        if (chunkChannels == 2)
+            scorvane::TapeFaceType1Eq::processStereo (tapeEq[0], tapeEq[1], bandBuffer[0], bandBuffer[1],
+                                                      colouredBuffer[0], colouredBuffer[1], chunkLength);
+        else
+            tapeEq[0].processSamples (bandBuffer[0], colouredBuffer[0], chunkLength);
 
-        const float* coloured = band;
-        if (blockStudioTape)
-        {
-            tapeEq[(size_t) c].processSamples (band, colouredBuffer, chunkLength);
-            std::fill (colouredBuffer + chunkLength, colouredBuffer + chunkLength + vectorPadding, 0.0f);
-            coloured = colouredBuffer;
-        }
-
-        shapeChannel (c, band, coloured, chunkLength, chunkMixIsZero);
+        for (int c = 0; c < chunkChannels; ++c)
+            std::fill (colouredBuffer[c] + chunkLength, colouredBuffer[c] + chunkLength + vectorPadding, 0.0f);
     }
+
+    for (int c = 0; c < chunkChannels; ++c)
+        shapeChannel (c, bandBuffer[c], blockStudioTape ? colouredBuffer[c] : bandBuffer[c], chunkLength, chunkMixIsZero);
 }
 
 void BandDistortionModule::shapeChannel (int channel, const float* band, const float* coloured, int numSamples, bool mixIsZero)

@@ -116,7 +116,7 @@ private:
 
     // Per channel, the band as the splitters cut it out; for studio tape its coloured copy.
     alignas (16) float bandBuffer[maxChannels][bufferSize] {};
-    alignas (16) float colouredBuffer[bufferSize] {};
+    alignas (16) float colouredBuffer[maxChannels][bufferSize] {};
 
     // While one channel is shaped: the driven band with the previous frame's value in front,
     // and the shaped band.

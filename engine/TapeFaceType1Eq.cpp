@@ -89,23 +89,93 @@ double TapeFaceType1Eq::processSample (double input) noexcept
 
 void TapeFaceType1Eq::processSamples (const float* input, float* output, int numSamples) noexcept
 {
-    // A local copy lets the compiler keep all fourteen states in registers.
-    auto local = sections;
+    // A copy runs in the second lane on the same samples, giving the same values; only this
+    // EQ's states are kept.
+    TapeFaceType1Eq unused = *this;
+    processStereo (*this, unused, input, input, output, output, numSamples);
+}
 
-    for (int n = 0; n < numSamples; ++n)
+namespace
+{
+    using Double2 = double __attribute__ ((vector_size (16)));
+
+    struct SectionLanes
     {
-        double x = (double) input[n];
+        Double2 a1, a2, a3, m0, m1, m2, state1, state2;
+    };
 
-        for (auto& section : local)
-            x = runSection (section, x);
-
-        output[n] = (float) x;
+    [[gnu::always_inline]] inline Double2 runLanes (SectionLanes& s, Double2 x) noexcept
+    {
+        const Double2 u = x - s.state2;
+        const Double2 bp = s.a1 * s.state1 + s.a2 * u;
+        const Double2 lp = s.a3 * u + (s.a2 * s.state1 + s.state2);
+        s.state1 = 2.0 * bp - s.state1;
+        s.state2 = 2.0 * lp - s.state2;
+        return s.m2 * lp + (s.m0 * x + s.m1 * bp);
     }
 
-    for (size_t i = 0; i < sections.size(); ++i)
+    constexpr int lastSection = TapeFaceType1Eq::numSections - 1;
+
+    // Section k works on sample t - k: its input is what section k - 1 produced in the previous
+    // iteration, so running the sections from last to first reads each carry before it is
+    // overwritten. While the pipeline fills and drains, sections without a sample rest.
+    template <bool checked>
+    [[gnu::always_inline]] inline void advance (SectionLanes* sections, Double2* carry, Double2 input, int t, int numSamples) noexcept
     {
-        sections[i].state1 = local[i].state1;
-        sections[i].state2 = local[i].state2;
+#pragma GCC unroll 8
+        for (int k = lastSection; k >= 0; --k)
+        {
+            if (checked && (t - k < 0 || t - k >= numSamples))
+                continue;
+
+            carry[k] = runLanes (sections[k], k == 0 ? input : carry[k - 1]);
+        }
+    }
+} // namespace
+
+void TapeFaceType1Eq::processStereo (TapeFaceType1Eq& left, TapeFaceType1Eq& right, const float* input0, const float* input1,
+                                     float* output0, float* output1, int numSamples) noexcept
+{
+    SectionLanes sections[numSections];
+    for (int k = 0; k < numSections; ++k)
+    {
+        const auto& l = left.sections[(size_t) k];
+        const auto& r = right.sections[(size_t) k];
+        auto& lanes = sections[k];
+        lanes.a1 = Double2 { l.a1, r.a1 };
+        lanes.a2 = Double2 { l.a2, r.a2 };
+        lanes.a3 = Double2 { l.a3, r.a3 };
+        lanes.m0 = Double2 { l.m0, r.m0 };
+        lanes.m1 = Double2 { l.m1, r.m1 };
+        lanes.m2 = Double2 { l.m2, r.m2 };
+        lanes.state1 = Double2 { l.state1, r.state1 };
+        lanes.state2 = Double2 { l.state2, r.state2 };
+    }
+
+    Double2 carry[numSections] {};
+
+    for (int t = 0; t < numSamples + lastSection; ++t)
+    {
+        const Double2 input = t < numSamples ? Double2 { (double) input0[t], (double) input1[t] } : Double2 {};
+
+        if (t >= lastSection && t < numSamples)
+            advance<false> (sections, carry, input, t, numSamples);
+        else
+            advance<true> (sections, carry, input, t, numSamples);
+
+        if (t >= lastSection)
+        {
+            output0[t - lastSection] = (float) carry[lastSection][0];
+            output1[t - lastSection] = (float) carry[lastSection][1];
+        }
+    }
+
+    for (int k = 0; k < numSections; ++k)
+    {
+        left.sections[(size_t) k].state1 = sections[k].state1[0];
+        left.sections[(size_t) k].state2 = sections[k].state2[0];
+        right.sections[(size_t) k].state1 = sections[k].state1[1];
+        right.sections[(size_t) k].state2 = sections[k].state2[1];
     }
 }
 } // namespace scorvane

@@ -35,8 +35,14 @@ public:
     double processSample (double input) noexcept;
 
     // The same as processSample on every sample, widening on the way in and rounding back to
-    // single precision on the way out; keeps the states in registers for the run.
+    // single precision on the way out.
     void processSamples (const float* input, float* output, int numSamples) noexcept;
+
+    // processSamples for two channels' EQs at once, with exactly the same results. The seven
+    // sections run staggered by one sample each, so that they work in parallel instead of
+    // waiting for one another, and the two channels share vector lanes.
+    static void processStereo (TapeFaceType1Eq& left, TapeFaceType1Eq& right, const float* input0, const float* input1,
+                               float* output0, float* output1, int numSamples) noexcept;
 
     std::array<SvfSection, numSections> sections {};
 };

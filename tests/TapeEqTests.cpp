@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -132,21 +133,38 @@ TEST (TapeEq, DcDecaysAndPrepareClearsTheStates)
         ASSERT_EQ (eq.processSample (0.0), 0.0);
 }
 
-TEST (TapeEq, BlockRunMatchesSampleBySample)
+TEST (TapeEq, BlockRunsMatchSampleBySample)
 {
-    TapeFaceType1Eq bySample, byBlock;
-    bySample.prepare (96000.0);
-    byBlock.prepare (96000.0);
+    TapeFaceType1Eq bySample[2], mono, left, right;
+    for (auto* eq : { &bySample[0], &bySample[1], &mono, &left, &right })
+        eq->prepare (96000.0);
 
-    float input[300], output[300];
+    float input[2][300], monoOutput[300], output[2][300];
     for (int n = 0; n < 300; ++n)
-        input[n] = (float) std::sin (0.05 * n) * (n % 7 == 0 ? -0.9f : 0.4f);
-
-    // Two runs, so that the states carried between calls are checked as well.
-    for (int run = 0; run < 2; ++run)
     {
-        byBlock.processSamples (input, output, 300);
-        for (int n = 0; n < 300; ++n)
-            ASSERT_EQ (output[n], (float) bySample.processSample ((double) input[n])) << "run " << run << ", sample " << n;
+        input[0][n] = (float) std::sin (0.05 * n) * (n % 7 == 0 ? -0.9f : 0.4f);
+        input[1][n] = (float) std::cos (0.31 * n) * 0.7f;
+    }
+
+    // Runs of several lengths, so that the states carried between calls are checked as well,
+    // also for runs shorter than the EQ's seven sections.
+    int start = 0;
+    for (const int length : { 300, 5, 1, 150 })
+    {
+        const int offset = start % 300;
+        const int count = std::min (length, 300 - offset);
+        mono.processSamples (input[0] + offset, monoOutput, count);
+        TapeFaceType1Eq::processStereo (left, right, input[0] + offset, input[1] + offset, output[0], output[1], count);
+
+        for (int n = 0; n < count; ++n)
+        {
+            const float expected0 = (float) bySample[0].processSample ((double) input[0][offset + n]);
+            const float expected1 = (float) bySample[1].processSample ((double) input[1][offset + n]);
+            ASSERT_EQ (monoOutput[n], expected0) << "run of " << length << ", sample " << n;
+            ASSERT_EQ (output[0][n], expected0) << "run of " << length << ", sample " << n;
+            ASSERT_EQ (output[1][n], expected1) << "run of " << length << ", sample " << n;
+        }
+
+        start += count;
     }
 }

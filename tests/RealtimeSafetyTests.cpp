@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorSnapshot.h"
 #include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,10 @@ struct AudioRun
     bool allFinite = true;
 };
 
-// Runs blocks of noise on a thread of its own, watched, while two other threads automate.
-AudioRun runWatchedAudio (KRScorvaneAudioProcessor& processor, int numChannels, int blockSize, int numBlocks)
+// Runs blocks of noise on a thread of its own, watched, while two other threads automate. Every
+// block carries the same MIDI.
+AudioRun runWatchedAudio (KRScorvaneAudioProcessor& processor, int numChannels, int blockSize, int numBlocks,
+                          const juce::MidiBuffer& midiForEveryBlock = {})
 {
     AudioRun run;
     std::atomic<bool> audioDone { false };
@@ -42,7 +45,7 @@ AudioRun runWatchedAudio (KRScorvaneAudioProcessor& processor, int numChannels, 
     for (int c = 0; c < numChannels; ++c)
         for (int n = 0; n < blockSize; ++n)
             noise.setSample (c, n, random.nextFloat() * 1.6f - 0.8f);
-    juce::MidiBuffer midi;
+    juce::MidiBuffer midi (midiForEveryBlock);
 
     std::thread automationA (automateUntil, std::cref (audioDone), std::ref (processor), 1);
     std::thread automationB (automateUntil, std::cref (audioDone), std::ref (processor), 2);
@@ -99,6 +102,76 @@ TEST (RealtimeSafety, BlocksAllocateLockAndCallNothingWhileOtherThreadsAutomate)
             EXPECT_EQ (run.violations.systemCalls, 0) << numChannels << " channels";
         }
     }
+}
+
+TEST (RealtimeSafety, BlocksCarryingControllersStaySafeWithMappingsInPlace)
+{
+    KRScorvaneAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    auto& manager = processor.midiLearnManager;
+
+    using scorvane::testing::learnMapping;
+    learnMapping (manager, 7, 1, "tone");
+    learnMapping (manager, 1, 1, "m1drive");
+    learnMapping (manager, 74, 16, "focus");
+    learnMapping (manager, 120, 3, "m4var");
+    learnMapping (manager, 10, 2, "oversample");
+
+    // Bound and unbound controllers, and messages that are not controllers at all.
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto value = 16 * i + 3;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, value), 4 * i);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 127 - value), 4 * i);
+        midi.addEvent (juce::MidiMessage::controllerEvent (16, 74, value), 4 * i + 1);
+        midi.addEvent (juce::MidiMessage::controllerEvent (3, 120, value), 4 * i + 2);
+        midi.addEvent (juce::MidiMessage::controllerEvent (5, 7, value), 4 * i + 2);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), 4 * i + 3);
+    }
+    midi.addEvent (juce::MidiMessage::controllerEvent (2, 10, 100), 200);
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, 9000), 201);
+
+    // Stands in for the message thread: drains the queue as the timer does and now and then
+    // starts learning, so that blocks also capture.
+    std::atomic<bool> audioDone { false };
+    int captures = 0;
+    manager.onLearnStateChanged = [&] { captures += manager.learnState == LearnState::ccCaptured ? 1 : 0; };
+    std::thread messageThread ([&]
+    {
+        for (int tick = 0; ! audioDone.load(); ++tick)
+        {
+            manager.timerCallback();
+            if (tick % 40 == 0)
+                manager.beginLearning();
+            else if (tick % 40 == 20)
+                manager.cancelLearning();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    const auto run = runWatchedAudio (processor, 2, 256, 1500, midi);
+    audioDone = true;
+    messageThread.join();
+
+    EXPECT_EQ (run.blocksProcessed, 1500);
+    EXPECT_TRUE (run.allFinite);
+    EXPECT_EQ (run.violations.allocations, 0);
+    EXPECT_EQ (run.violations.lockAttempts, 0);
+    if (scorvane::testing::canWatchSystemCalls())
+    {
+        EXPECT_TRUE (run.systemCallsForbidden);
+        EXPECT_EQ (run.violations.systemCalls, 0);
+    }
+    EXPECT_GT (captures, 0) << "blocks captured controllers while learning";
+
+    // The same blocks did queue values for the bound parameters.
+    manager.cancelLearning();
+    manager.timerCallback();
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (manager.pendingFifo.getNumReady(), 8 * 4 + 1);
 }
 
 TEST (RealtimeSafety, TheGuardSeesWhatItLooksFor)

@@ -88,7 +88,7 @@ private:
     static constexpr int chunkSize = 256;
 
     // Passes run over whole vectors, reading up to this many values past a chunk's end; the
-    // buffers hold zeros there, whose results are never used.
+    // buffers hold plain numbers there (zeros, or a steady gain), whose results are never used.
     static constexpr int vectorPadding = 8;
 
     // Room for the previous frame in front and for the padding.

@@ -120,6 +120,29 @@ void HostedPlugin::processBlock (juce::AudioBuffer<float>& block)
     countNonFinite (block);
 }
 
+void HostedPlugin::processSilentBlockWithMidi (const juce::MidiBuffer& midiForTheBlock)
+{
+    juce::AudioBuffer<float> silence (scratch.getArrayOfWritePointers(), scratch.getNumChannels(), preparedBlockSize);
+    silence.clear();
+    midi = midiForTheBlock;
+    instance->processBlock (silence, midi);
+    countNonFinite (silence);
+}
+
+bool HostedPlugin::settleUntil (const std::function<bool()>& condition)
+{
+    constexpr int attempts = 200;
+    auto* messageManager = juce::MessageManager::getInstance();
+
+    for (int attempt = 0; attempt < attempts && ! condition(); ++attempt)
+    {
+        processSilentBlockWithMidi ({});
+        messageManager->runDispatchLoopUntil (10);
+    }
+
+    return condition();
+}
+
 juce::AudioBuffer<float> HostedPlugin::process (const juce::AudioBuffer<float>& input)
 {
     const auto outputChannels = instance->getTotalNumOutputChannels();

@@ -2,6 +2,7 @@
 
 #include "BuiltPlugin.h"
 
+#include <functional>
 #include <vector>
 
 // One loaded instance of the plug-in, driven the way a DAW drives it: the host thread here is
@@ -49,6 +50,13 @@ public:
 
     // One block exactly as given, with an empty MIDI buffer.
     void processBlock (juce::AudioBuffer<float>& block);
+
+    // One silent block of the prepared size carrying the given MIDI.
+    void processSilentBlockWithMidi (const juce::MidiBuffer& midiForTheBlock);
+
+    // Gives the message loop time (and the plug-in silent blocks) until the condition holds or
+    // two seconds have passed; returns the condition's last answer.
+    bool settleUntil (const std::function<bool()>& condition);
 
     // Gives the message loop time (and the plug-in silent blocks) until the host's latency
     // figure equals the expected one or a second has passed; returns the figure the host holds.

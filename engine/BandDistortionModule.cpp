@@ -300,7 +300,11 @@ void BandDistortionModule::prepare (const juce::dsp::ProcessSpec& spec)
     updateSplitters();
 
     buildAD1Lut();
+    clearStates();
+}
 
+void BandDistortionModule::clearStates() noexcept
+{
     splitter.reset();
     for (auto& eq : tapeEq)
         eq.clearStates();

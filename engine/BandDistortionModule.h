@@ -44,6 +44,10 @@ public:
     // restarts every filter, tape EQ and anti-aliasing state. Allocates nothing.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
+    // Clears the splitter, tape EQ and anti-aliasing states as prepare leaves them, keeping the
+    // tuning, the table and the gains. Allocation-free, for the audio thread.
+    void clearStates() noexcept;
+
     // Processes one block of one or two channels in place at the module rate.
     void process (juce::dsp::AudioBlock<float>& block);
 

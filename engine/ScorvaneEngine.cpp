@@ -310,6 +310,49 @@ void ScorvaneEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 
     for (int channel = 0; channel < juce::jmin (2, channels); ++channel)
         applyDcBlocker (buffer.getWritePointer (channel), numSamples, channel);
+
+    // A NaN or infinity from the host (or one born inside) would stay in the recursive states
+    // and silence the chain, or feed NaN into the mix, until the next prepare. Every such value
+    // reaches the output within its block, so checking the output catches it: the block is
+    // silenced and the states start again from zero, with the settings kept.
+    if (! isFinite (buffer))
+    {
+        buffer.clear();
+        clearProcessingStates();
+    }
+}
+
+bool ScorvaneEngine::isFinite (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+        float sum = 0.0f;
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            sum += samples[n] * 0.0f; // stays 0 unless a sample is infinite or NaN
+
+        if (sum != 0.0f)
+            return false;
+    }
+
+    return true;
+}
+
+void ScorvaneEngine::clearProcessingStates() noexcept
+{
+    lowCutFilter.reset();
+    highCutFilter.reset();
+    focusShelf.reset();
+    toneLowShelf.reset();
+    toneHighShelf.reset();
+    oversampler2x->reset();
+    oversampler4x->reset();
+
+    for (auto& module : modules)
+        module.clearStates();
+
+    std::fill (std::begin (dcPreviousInput), std::end (dcPreviousInput), 0.0f);
+    std::fill (std::begin (dcPreviousOutput), std::end (dcPreviousOutput), 0.0f);
 }
 
 void ScorvaneEngine::processModules (juce::dsp::AudioBlock<float>& block) noexcept

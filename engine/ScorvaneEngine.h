@@ -104,4 +104,6 @@ private:
     void prepareModules (int factor) noexcept;
     void processModules (juce::dsp::AudioBlock<float>& block) noexcept;
     void applyDcBlocker (float* samples, int numSamples, int channel) noexcept;
+    void clearProcessingStates() noexcept;
+    static bool isFinite (const juce::AudioBuffer<float>& buffer) noexcept;
 };

@@ -75,7 +75,9 @@ TEST (ModuleSection, SettersStoreLinearTargetsWithTheFloorAndClamps)
         for (size_t other = 0; other < engine.moduleSettings.size(); ++other)
         {
             if (other != (size_t) c.module)
+            {
                 EXPECT_FALSE (engine.moduleSettings[other].targetsPending.load()) << "module " << other;
+            }
         }
     }
 
@@ -198,7 +200,9 @@ TEST (ModuleSection, SettingsReachTheModuleOnlyAtTheNextBlockStart)
     for (size_t i = 0; i < engine.modules.size(); ++i)
     {
         if (i != module)
+        {
             EXPECT_EQ (engine.modules[i].mixAmount.getTargetValue(), 0.0f) << "module " << i;
+        }
     }
 }
 

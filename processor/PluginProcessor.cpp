@@ -85,9 +85,24 @@ void KRScorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     const juce::ScopedNoDenormals noDenormals;
 
-    engine.process (buffer);
-    scorvane::updateOutputMeters (buffer, peakHold, clipDetected);
-    analyzer.pushMonoMix (buffer);
+    // Some hosts send blocks longer than the maximum they announced, which the oversamplers are
+    // not sized for: such a block runs as consecutive slices, exactly as if the host had sent them.
+    const auto numSamples = buffer.getNumSamples();
+    const auto sliceLength = juce::jmax (1, engine.maximumBlockSize);
+    int start = 0;
+
+    do
+    {
+        const auto length = juce::jmin (sliceLength, numSamples - start);
+        juce::AudioBuffer<float> slice (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+
+        engine.process (slice);
+        scorvane::updateOutputMeters (slice, peakHold, clipDetected);
+        analyzer.pushMonoMix (slice);
+
+        start += length;
+    }
+    while (start < numSamples);
 }
 
 //==============================================================================

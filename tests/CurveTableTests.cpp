@@ -5,6 +5,8 @@
 #include "engine/TransformerCurves.h"
 #include "engine/TubeCurves.h"
 
+#include "support/CurveCases.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,32 +22,16 @@ namespace console = scorvane::consolecurves;
 namespace luts = scorvane::shaperluts;
 namespace luts2 = scorvane::shaperluts2;
 namespace analog = scorvane::analogcurves::detail;
-using Curve = float (*) (float);
+using scorvane::testing::Curve;
+using scorvane::testing::CurveCase;
+using scorvane::testing::NamedCurve;
+using scorvane::testing::expectCases;
 
 constexpr float infinity = std::numeric_limits<float>::infinity();
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 const float largestBelow12 = std::nextafter (12.0f, 0.0f);
 
-struct CurveCase
-{
-    const char* name;
-    Curve curve;
-    float input;
-    double expected;
-    double tolerance; // half a unit in the last stated digit; 0 where the value is exact
-};
 
-void expectCases (const std::vector<CurveCase>& cases)
-{
-    for (const auto& c : cases)
-        EXPECT_NEAR (static_cast<double> (c.curve (c.input)), c.expected, c.tolerance) << c.name << "(" << c.input << ")";
-}
-
-struct NamedCurve
-{
-    const char* name;
-    Curve curve;
-};
 
 const NamedCurve twoStageCurves[] = {
     { "warm", alg::tube::warm },     { "mode0", console::mode0 },         { "mode1", console::mode1 },

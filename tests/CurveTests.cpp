@@ -3,6 +3,8 @@
 #include "engine/SoftClipCurves.h"
 #include "engine/TapeCurves.h"
 
+#include "support/CurveCases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,13 +14,11 @@
 namespace
 {
 namespace alg = scorvane::algorithms;
-using Curve = float (*) (float);
+using scorvane::testing::Curve;
+using scorvane::testing::CurveCase;
+using scorvane::testing::NamedCurve;
+using scorvane::testing::expectCases;
 
-struct NamedCurve
-{
-    const char* name;
-    Curve curve;
-};
 
 // The eleven formula curves.
 const std::vector<NamedCurve>& analyticCurves()
@@ -34,20 +34,6 @@ const std::vector<NamedCurve>& analyticCurves()
     return curves;
 }
 
-struct CurveCase
-{
-    const char* name;
-    Curve curve;
-    float input;
-    double expected;
-    double tolerance; // half a unit in the last stated digit; 0 where the value is exact
-};
-
-void expectCases (const std::vector<CurveCase>& cases)
-{
-    for (const auto& c : cases)
-        EXPECT_NEAR (static_cast<double> (c.curve (c.input)), c.expected, c.tolerance) << c.name << "(" << c.input << ")";
-}
 
 // The Langevin function coth(u) - 1/u of u = 3x in double precision, by its series where the
 // formula itself would cancel.

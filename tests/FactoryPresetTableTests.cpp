@@ -5,6 +5,8 @@
 #include "presets/FactoryPresets.h"
 #include "processor/Parameters.h"
 
+#include "support/ParameterHost.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,31 +38,7 @@ const CollectedPreset& presetNumber (const std::vector<CollectedPreset>& presets
     return presets.at (static_cast<size_t> (number - 1));
 }
 
-// The plug-in's real parameters, for their ranges and choice lists.
-class ParameterHost final : public juce::AudioProcessor
-{
-public:
-    ParameterHost() : apvts (*this, nullptr, "PARAMETERS", ScorvaneParams::createParameterLayout()) {}
-
-    const juce::String getName() const override { return "ParameterHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState apvts;
-};
+using scorvane::testing::ParameterHost;
 
 class FactoryPresetTable : public ::testing::Test
 {

@@ -1,4 +1,5 @@
 #include "processor/Parameters.h"
+#include "support/ParameterHost.h"
 
 #include <gtest/gtest.h>
 
@@ -9,38 +10,14 @@ struct LayoutFixture : ::testing::Test
 {
     LayoutFixture()
     {
-        struct Holder : juce::AudioProcessor
-        {
-            Holder() : juce::AudioProcessor (BusesProperties()) {}
-            const juce::String getName() const override { return {}; }
-            void prepareToPlay (double, int) override {}
-            void releaseResources() override {}
-            void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-            double getTailLengthSeconds() const override { return 0.0; }
-            bool acceptsMidi() const override { return false; }
-            bool producesMidi() const override { return false; }
-            juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-            bool hasEditor() const override { return false; }
-            int getNumPrograms() override { return 1; }
-            int getCurrentProgram() override { return 0; }
-            void setCurrentProgram (int) override {}
-            const juce::String getProgramName (int) override { return {}; }
-            void changeProgramName (int, const juce::String&) override {}
-            void getStateInformation (juce::MemoryBlock&) override {}
-            void setStateInformation (const void*, int) override {}
-        };
-
-        holder = std::make_unique<Holder>();
-        tree = std::make_unique<juce::AudioProcessorValueTreeState> (*holder, nullptr, "PARAMETERS",
-                                                                     ScorvaneParams::createParameterLayout());
+        holder = std::make_unique<scorvane::testing::ParameterHost>();
         for (auto* parameter : holder->getParameters())
             parameters.push_back (dynamic_cast<juce::RangedAudioParameter*> (parameter));
     }
 
-    juce::RangedAudioParameter& byID (const juce::String& id) { return *tree->getParameter (id); }
+    juce::RangedAudioParameter& byID (const juce::String& id) { return *holder->apvts.getParameter (id); }
 
-    std::unique_ptr<juce::AudioProcessor> holder;
-    std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
+    std::unique_ptr<scorvane::testing::ParameterHost> holder;
     std::vector<juce::RangedAudioParameter*> parameters;
 };
 } // namespace

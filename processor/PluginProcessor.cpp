@@ -209,6 +209,9 @@ void KRScorvaneAudioProcessor::setStateInformation (const void* data, int sizeIn
     // Held from the replacement of the tree until the mappings are read back from it, so that a
     // save on another thread sees either the old state or the new one.
     auto newState = juce::ValueTree::fromXml (*xml);
+    if (scorvane::repeatsAPropertyName (newState))
+        return;
+
     keepValuesTheStateLacks (newState);
 
     const juce::ScopedLock lock (midiLearnManager.mappingsLock);

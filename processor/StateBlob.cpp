@@ -1,7 +1,11 @@
 #include "processor/StateBlob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 namespace scorvane
 {
@@ -10,73 +14,115 @@ namespace
 constexpr juce::uint32 blobMagic = 0x21324356; // "VC2!" read as a little-endian integer
 constexpr int headerSize = 8;
 
-// The state tree is three levels deep. The XML parser and the value tree recurse once per level,
-// so a hostile blob of nested elements would exhaust the restoring thread's stack long before
-// it ran out of data; a document nested deeper than this is refused before it is parsed.
-constexpr int maximumNestingDepth = 64;
+// The framework's XML parser recurses once per level of nesting, and so do the value tree and the
+// XML writer after it. A hostile blob of nested elements would exhaust the restoring thread's
+// stack long before it ran out of data. The state tree opens two elements (the root and the
+// mappings); a text in which more than this many elements might open is refused unparsed.
+constexpr int maximumOpenElements = 64;
 
-// Skips to just after the given terminator; the end of the text when there is none.
-const char* skipPast (const char* from, const char* end, const char* terminator)
+bool isNameCharacter (char c)
 {
-    const auto length = std::strlen (terminator);
-    for (auto* p = from; p + length <= end; ++p)
-        if (std::memcmp (p, terminator, length) == 0)
-            return p + length;
-    return end;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || c == '_' || c == '-' || c == ':' || c == '.';
 }
 
-// An over-estimate of how deep the parser would nest: every start tag that does not close itself
-// opens a level, every end tag closes one. Comments, character data, processing instructions
-// and declarations open none.
-bool nestsDeeperThan (const char* text, size_t length, int limit)
+bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether the tag at p (a '<') has the plain form that the parser is sure to read as an element
+// closing itself: a name, attributes with quoted values free of '<', '>' and any '&' but the
+// five named entities, then "/>". Everything else might open an element.
+bool closesItselfPlainly (const char* p, const char* end)
+{
+    const auto skipSpace = [&] { while (p < end && isSpace (*p)) ++p; };
+    const auto skipName = [&]
+    {
+        const auto* start = p;
+        while (p < end && isNameCharacter (*p))
+            ++p;
+        return p != start;
+    };
+
+    ++p;
+    if (! skipName())
+        return false;
+
+    for (;;)
+    {
+        skipSpace();
+        if (end - p >= 2 && p[0] == '/' && p[1] == '>')
+            return true;
+        if (! skipName())
+            return false;
+        skipSpace();
+        if (p == end || *p++ != '=')
+            return false;
+        skipSpace();
+        if (p == end || (*p != '"' && *p != '\''))
+            return false;
+
+        const auto quote = *p++;
+        while (p < end && *p != quote)
+        {
+            if (*p == '<' || *p == '>')
+                return false;
+
+            if (*p == '&')
+            {
+                static const char* const named[] = { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" };
+                const auto length = std::find_if (std::begin (named), std::end (named), [&] (const char* entity)
+                {
+                    const auto n = std::strlen (entity);
+                    return (size_t) (end - p) >= n && std::memcmp (p, entity, n) == 0;
+                });
+                if (length == std::end (named))
+                    return false;
+                p += std::strlen (*length);
+                continue;
+            }
+            ++p;
+        }
+
+        if (p == end)
+            return false;
+        ++p;
+    }
+}
+
+// Looks over the text, without trusting its quoting or comments, for what would make the
+// framework's parser run away:
+// - more elements that might open than any state has (counting every '<' that might start an
+//   element, wherever it stands, bounds how deep the parser can go);
+// - a processing instruction after the root element has started. Inside an element the parser
+//   skips it as white space, finds text after it, steps back to before it to read the text and so
+//   goes round forever. (The declaration before the root element is read elsewhere and is fine.)
+bool isSafeToParse (const char* text, size_t length)
 {
     const auto* end = text + length;
-    int depth = 0;
+    bool elementsStarted = false;
+    int possiblyOpening = 0;
 
-    for (auto* p = text; p < end; ++p)
+    for (auto* p = text; p + 1 < end; ++p)
     {
         if (*p != '<')
             continue;
 
-        const auto* next = p + 1;
-        if (next < end && *next == '/')
+        const auto next = p[1];
+        if (next == '?')
         {
-            depth = juce::jmax (0, depth - 1);
+            if (elementsStarted)
+                return false;
             continue;
         }
 
-        if (end - p >= 4 && std::memcmp (p, "<!--", 4) == 0)
-            p = skipPast (p + 4, end, "-->") - 1;
-        else if (end - p >= 9 && std::memcmp (p, "<![CDATA[", 9) == 0)
-            p = skipPast (p + 9, end, "]]>") - 1;
-        else if (next < end && *next == '?')
-            p = skipPast (next, end, "?>") - 1;
-        else if (next < end && *next == '!')
-            p = skipPast (next, end, ">") - 1;
-        else
-        {
-            // A start tag: find its end outside quoted attribute values.
-            char quote = 0;
-            const char* q = next;
-            for (; q < end; ++q)
-            {
-                if (quote != 0)
-                    quote = *q == quote ? 0 : quote;
-                else if (*q == '"' || *q == '\'')
-                    quote = *q;
-                else if (*q == '>')
-                    break;
-            }
+        if (next == '/' || next == '!')
+            continue;
 
-            const auto closesItself = q < end && *(q - 1) == '/';
-            if (! closesItself && ++depth > limit)
-                return true;
-
-            p = q < end ? q : end - 1;
-        }
+        elementsStarted = true;
+        if (! closesItselfPlainly (p, end) && ++possiblyOpening > maximumOpenElements)
+            return false;
     }
 
-    return false;
+    return true;
 }
 } // namespace
 
@@ -98,7 +144,13 @@ std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInByt
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
     const auto length = zero != nullptr ? (size_t) (zero - text) : available;
 
-    if (nestsDeeperThan (text, length, maximumNestingDepth))
+    // The framework's string walks a multi-byte sequence by its first byte alone, so a sequence
+    // cut short at the end of the text would send the parser past the end of the buffer. A state
+    // we wrote is always valid UTF-8; anything else is not a state.
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) length))
+        return nullptr;
+
+    if (! isSafeToParse (text, length))
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
@@ -111,5 +163,23 @@ bool parameterValuesAreNumbers (const juce::XmlElement& root)
             return false;
 
     return true;
+}
+
+bool repeatsAPropertyName (const juce::ValueTree& tree)
+{
+    // Identifiers are pooled, so equal names share one pointer.
+    std::vector<const char*> names;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        names.push_back (tree.getPropertyName (i).getCharPointer().getAddress());
+
+    std::sort (names.begin(), names.end(), std::less<const char*>());
+    if (std::adjacent_find (names.begin(), names.end()) != names.end())
+        return true;
+
+    for (const auto& child : tree)
+        if (repeatsAPropertyName (child))
+            return true;
+
+    return false;
 }
 } // namespace scorvane

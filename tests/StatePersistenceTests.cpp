@@ -163,6 +163,20 @@ TEST_F (StatePersistence, EveryRejectedBlobChangesNothing)
     cases.push_back ({ "a length field that cuts the tree short", rawStateBlob (magic, goodLength / 2, goodText.toStdString()) });
     cases.push_back ({ "another root element", stateBlobWithText (goodText.replace ("PARAMETERS", "PRESET")) });
     cases.push_back ({ "a root that only starts like the tree", stateBlobWithText (goodText.replace ("PARAMETERS", "PARAMETERSX")) });
+    cases.push_back ({ "text that is not UTF-8 (a sequence cut short at the end)",
+                       rawStateBlob (magic, goodLength + 1, goodText.toStdString() + "\xf0") });
+    auto withStrayByte = stateTextWith (R"(<PARAM id="tone" value="5"/>)").toStdString();
+    withStrayByte.insert (withStrayByte.find ("5\""), "\x80");
+    cases.push_back ({ "text that is not UTF-8 (a stray continuation byte)",
+                       rawStateBlob (magic, (juce::int32) withStrayByte.size(), withStrayByte) });
+    cases.push_back ({ "an element that repeats an attribute",
+                       stateBlobWithText (stateTextWith (R"(<PARAM id="m4out" id="m6var" value="1"/>)")) });
+    cases.push_back ({ "a mapping that repeats an attribute",
+                       stateBlobWithText (stateTextWith (R"(<MIDI_MAPPINGS><MAP cc="1" ch="1" cc="2" param="tone"/></MIDI_MAPPINGS>)")) });
+    cases.push_back ({ "a processing instruction followed by text inside the tree",
+                       stateBlobWithText (stateTextWith (R"(<PARAM id="tone" value="5"/><?pi?>text)")) });
+    cases.push_back ({ "a processing instruction inside the tree",
+                       stateBlobWithText (stateTextWith (R"(<PARAM id="tone" value="5"/><?pi?>)")) });
     cases.push_back ({ "a value that is not a number",
                        stateBlobWithText (stateTextWith (R"(<PARAM id="focus" value="nan"/><PARAM id="tone" value="50"/>)")) });
 
@@ -321,39 +335,41 @@ TEST_F (StatePersistence, DeeplyNestedDocumentsAreRefusedBeforeTheyAreParsed)
     moveAwayFromDefaults (processor);
     const auto before = takeSnapshot (processor);
 
-    const auto nested = [] (int depth, const juce::String& inside = {})
+    const auto repeated = [] (const char* piece, int count)
     {
-        std::string open, close;
-        for (int i = 0; i < depth; ++i)
-        {
-            open += "<a>";
-            close += "</a>";
-        }
-        return juce::String (open) + inside + juce::String (close);
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += piece;
+        return juce::String (text);
     };
 
-    // A million levels would overflow the stack of the parser, which recurses per level.
-    for (const auto& children : { nested (1000000), nested (100), nested (65, R"(<PARAM id="tone" value="10"/>)") })
+    // A million levels would overflow the stack of the parser, which recurses per level; the last
+    // case hides its nesting behind an attribute without quotes, after which the parser reads
+    // on as content.
+    const juce::String refused[] = {
+        repeated ("<a>", 1000000),
+        repeated ("<a>", 100) + repeated ("</a>", 100),
+        repeated ("<a>", 65) + R"(<PARAM id="tone" value="10"/>)" + repeated ("</a>", 65),
+        R"(<a b=c">)" + repeated ("<d>", 100000),
+        repeated (R"(<a x="/>">)", 100000),
+    };
+    for (const auto& children : refused)
     {
         restore (processor, stateBlobWithText (stateTextWith (children + R"(<PARAM id="tone" value="10"/>)")));
-        EXPECT_EQ (takeSnapshot (processor), before) << children.length() / 7 << " levels";
+        EXPECT_EQ (takeSnapshot (processor), before) << children.substring (0, 40);
     }
 
-    // What does not open an element does not count: comments, character data, declarations,
-    // attribute values, elements that close themselves.
-    std::string manyBrackets;
-    for (int i = 0; i < 1000; ++i)
-        manyBrackets += "<!-- <a> --><![CDATA[<a>]]><?pi <a>?><b x='<a>' y=\"<a>\"/>";
-
+    // Elements that plainly close themselves do not count, however many there are.
     const juce::String acceptable[] = {
-        nested (60, R"(<c/>)"),
-        juce::String (manyBrackets),
+        repeated ("<a>", 60) + "<c/>" + repeated ("</a>", 60),
+        repeated (R"(<b x='1' y="&lt;2&amp;"/><!-- note --><c/>)", 5000),
     };
     float tone = -90.0f;
     for (const auto& children : acceptable)
     {
         restore (processor, stateBlobWithText (stateTextWith (children + R"(<PARAM id="tone" value=")" + juce::String (tone) + R"("/>)")));
-        EXPECT_FLOAT_EQ (parameterInUnits (processor, "tone"), tone) << children.substring (0, 60);
+        EXPECT_FLOAT_EQ (parameterInUnits (processor, "tone"), tone) << children.substring (0, 40);
         tone += 10.0f;
     }
 }
+

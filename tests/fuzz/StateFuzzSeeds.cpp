@@ -1,0 +1,54 @@
+// Writes the state fuzzer's starting corpus: blobs the processor saves in a few situations, and
+// hand-made trees that reach the less common parts of the restore.
+
+#include "processor/PluginProcessor.h"
+#include "support/ProcessorSnapshot.h"
+
+#include <cstdio>
+
+namespace
+{
+void write (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& blob)
+{
+    folder.getChildFile (name).replaceWithData (blob.getData(), blob.getSize());
+}
+
+juce::MemoryBlock saved (KRScorvaneAudioProcessor& processor)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    return blob;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    if (! folder.createDirectory())
+        return 1;
+
+    using namespace scorvane::testing;
+    {
+        KRScorvaneAudioProcessor processor;
+        write (folder, "fresh", saved (processor));
+
+        moveAwayFromDefaults (processor);
+        learnMapping (processor.midiLearnManager, 127, 16, "oversample");
+        write (folder, "mapped", saved (processor));
+
+        processor.midiLearnManager.clearAllMappings();
+        write (folder, "cleared", saved (processor));
+    }
+
+    const juce::String declaration = R"(<?xml version="1.0" encoding="UTF-8"?> )";
+    write (folder, "partial", stateBlobWithText (declaration + R"(<parameters><PARAM id="focus"/><PARAM id="tone" value="-12.5"/><PARAM id="m3var" value="2"/></parameters>)"));
+    write (folder, "inert-mappings", stateBlobWithText (declaration + R"(<PARAMETERS><MIDI_MAPPINGS><MAP cc="200" ch="0" param="focus"/><MAP cc="7" param="tone"/><OTHER cc="7" ch="1" param="m1drive"/><MAP/></MIDI_MAPPINGS></PARAMETERS>)"));
+    write (folder, "long-length-field", rawStateBlob (0x21324356, 0x7fffffff, (declaration + R"(<PARAMETERS><PARAM id="lowCut" value="120"/></PARAMETERS>)").toStdString()));
+    return 0;
+}

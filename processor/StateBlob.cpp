@@ -88,6 +88,17 @@ bool closesItselfPlainly (const char* p, const char* end)
     }
 }
 
+// The parser steps over the character after a hexadecimal character reference's digits even when
+// that is the end of the text, and reads on past it.
+bool endsInAHexadecimalReference (const char* text, size_t length)
+{
+    auto end = text + length;
+    while (end > text && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) end[-1]) >= 0)
+        --end;
+
+    return end - text >= 3 && end[-3] == '&' && end[-2] == '#' && (end[-1] == 'x' || end[-1] == 'X');
+}
+
 // Looks over the text, without trusting its quoting or comments, for what would make the
 // framework's parser run away:
 // - more elements that might open than any state has (counting every '<' that might start an
@@ -150,7 +161,7 @@ std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInByt
     if (! juce::CharPointer_UTF8::isValidString (text, (int) length))
         return nullptr;
 
-    if (! isSafeToParse (text, length))
+    if (! isSafeToParse (text, length) || endsInAHexadecimalReference (text, length))
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (text, (int) length));

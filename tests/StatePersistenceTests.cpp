@@ -177,6 +177,9 @@ TEST_F (StatePersistence, EveryRejectedBlobChangesNothing)
                        stateBlobWithText (stateTextWith (R"(<PARAM id="tone" value="5"/><?pi?>text)")) });
     cases.push_back ({ "a processing instruction inside the tree",
                        stateBlobWithText (stateTextWith (R"(<PARAM id="tone" value="5"/><?pi?>)")) });
+    const std::string endingInAReference = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="tone" value="5"/>&#x4)";
+    cases.push_back ({ "text that ends inside a character reference",
+                       rawStateBlob (magic, (juce::int32) endingInAReference.size(), endingInAReference) });
     cases.push_back ({ "a value that is not a number",
                        stateBlobWithText (stateTextWith (R"(<PARAM id="focus" value="nan"/><PARAM id="tone" value="50"/>)")) });
 

@@ -15,10 +15,18 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define SCORVANE_SANITIZED_BUILD 1
-#else
- #define SCORVANE_SANITIZED_BUILD 0
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define SCORVANE_SANITIZED_BUILD 1
+ #endif
+#endif
+
+#if ! defined(SCORVANE_SANITIZED_BUILD)
+ #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  #define SCORVANE_SANITIZED_BUILD 1
+ #else
+  #define SCORVANE_SANITIZED_BUILD 0
+ #endif
 #endif
 
 namespace

@@ -8,7 +8,7 @@ KRScorvaneAudioProcessor::KRScorvaneAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMETERS", ScorvaneParams::createParameterLayout())
+      apvts (*this, nullptr, stateTypeName, ScorvaneParams::createParameterLayout())
 {
     engine.onLatencyChanged = [this] { setLatencySamples (engine.latencySamples.load()); };
 
@@ -200,20 +200,21 @@ void KRScorvaneAudioProcessor::keepValuesTheStateLacks (juce::ValueTree& newStat
 void KRScorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Everything that can make a blob unacceptable is checked before anything changes, so a
-    // rejected blob leaves parameters, mappings and engine as they were.
+    // rejected blob leaves parameters, mappings and engine as they were. The root is compared
+    // with the tree's state type as a name: the live tree may be replaced on another thread.
     const auto xml = scorvane::readStateBlob (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString())
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTypeName)
         || ! scorvane::parameterValuesAreNumbers (*xml))
         return;
 
-    // Held from the replacement of the tree until the mappings are read back from it, so that a
-    // save on another thread sees either the old state or the new one.
     auto newState = juce::ValueTree::fromXml (*xml);
     if (scorvane::repeatsAPropertyName (newState))
         return;
 
     keepValuesTheStateLacks (newState);
 
+    // Held from the replacement of the tree until the mappings are read back from it, so that a
+    // save on another thread sees either the old state or the new one.
     const juce::ScopedLock lock (midiLearnManager.mappingsLock);
     apvts.replaceState (newState);
     pushAllParametersToEngine();

@@ -40,6 +40,9 @@ public:
     // band edges are limited against the module rate they will run at.
     void pushAllParametersToEngine();
 
+    // The parameter tree's state type: the root element of every saved state.
+    static constexpr const char* stateTypeName = "PARAMETERS";
+
     juce::AudioProcessorValueTreeState apvts;
     ScorvaneEngine engine;
     SpectrumAnalyzer analyzer;

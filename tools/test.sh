@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit tests and the real-host test in Release, then the
-# concurrency tests again under ThreadSanitizer.
+# Builds and runs every test:
+#  1. Release: the unit tests, the real-host test, the LV2 tools and the DAW test (ctest);
+#  2. ThreadSanitizer: the concurrency tests;
+#  3. clang with AddressSanitizer and UndefinedBehaviorSanitizer: the whole unit suite, then the
+#     state fuzzer for a bounded time (tools/fuzz.sh, same build directory).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +17,11 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCORVANE_S
 cmake --build build-tsan --target ScorvaneTests -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ./build-tsan/tests/ScorvaneTests --gtest_filter='*Concurrency*:*RealtimeSafety*'
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSCORVANE_SANITIZER=address -DSCORVANE_BUILD_FUZZER=ON -DSCORVANE_BUILD_BENCH=OFF
+cmake --build build-fuzz --target ScorvaneTests -j "$jobs"
+ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+    ./build-fuzz/tests/ScorvaneTests
+
+bash tools/fuzz.sh

@@ -40,7 +40,7 @@ public:
     // for a block start.
     void buildAD1Lut();
 
-    // Prepares for the module rate and channel count (at most two) of the specification and
+    // Prepares for the module rate and channel count (at most two) of the process spec and
     // restarts every filter, tape EQ and anti-aliasing state. Allocates nothing.
     void prepare (const juce::dsp::ProcessSpec& spec);
 

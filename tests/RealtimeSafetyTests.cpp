@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorSnapshot.h"
+#include "support/RandomAutomation.h"
 #include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,7 @@ namespace
 {
 using scorvane::testing::RealtimeViolations;
 
-// Moves random parameters (types and oversampling included) until told to stop.
-void automateUntil (const std::atomic<bool>& stop, juce::AudioProcessor& processor, juce::int64 seed)
-{
-    juce::Random random (seed);
-    const auto& parameters = processor.getParameters();
-
-    while (! stop.load())
-    {
-        auto* parameter = parameters[random.nextInt (parameters.size())];
-        parameter->setValueNotifyingHost (random.nextFloat());
-    }
-}
+using scorvane::testing::automateUntil;
 
 struct AudioRun
 {
@@ -47,8 +37,8 @@ AudioRun runWatchedAudio (KRScorvaneAudioProcessor& processor, int numChannels, 
             noise.setSample (c, n, random.nextFloat() * 1.6f - 0.8f);
     juce::MidiBuffer midi (midiForEveryBlock);
 
-    std::thread automationA (automateUntil, std::cref (audioDone), std::ref (processor), 1);
-    std::thread automationB (automateUntil, std::cref (audioDone), std::ref (processor), 2);
+    std::thread automationA (automateUntil, std::cref (audioDone), std::ref (processor), 1, std::chrono::microseconds (0));
+    std::thread automationB (automateUntil, std::cref (audioDone), std::ref (processor), 2, std::chrono::microseconds (0));
 
     std::thread audio ([&]
     {

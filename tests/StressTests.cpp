@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "support/RandomAutomation.h"
 #include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,6 @@ namespace
 double stressSeconds()
 {
     return scorvane::testing::canWatchSystemCalls() ? 600.0 : 60.0;
-}
-
-void automateUntil (const std::atomic<bool>& stop, juce::AudioProcessor& processor, juce::int64 seed)
-{
-    juce::Random random (seed);
-    const auto& parameters = processor.getParameters();
-
-    while (! stop.load())
-    {
-        auto* parameter = parameters[random.nextInt (parameters.size())];
-        parameter->setValueNotifyingHost (random.nextFloat());
-        // Thousands of changes per second of audio, without starving the audio loop on small machines.
-        std::this_thread::sleep_for (std::chrono::microseconds (100));
-    }
 }
 } // namespace
 
@@ -43,8 +30,10 @@ TEST (Stress, RandomRatesBlockSizesAndAutomationKeepTheOutputFinite)
     juce::Random random (2024);
 
     std::atomic<bool> stop { false };
-    std::thread automationA (automateUntil, std::cref (stop), std::ref (processor), 31);
-    std::thread automationB (automateUntil, std::cref (stop), std::ref (processor), 32);
+    // Thousands of changes per second of audio, without starving the audio loop on small machines.
+    const auto pause = std::chrono::microseconds (100);
+    std::thread automationA (scorvane::testing::automateUntil, std::cref (stop), std::ref (processor), 31, pause);
+    std::thread automationB (scorvane::testing::automateUntil, std::cref (stop), std::ref (processor), 32, pause);
 
     double secondsProcessed = 0.0;
     long nonFiniteSamples = 0;

@@ -9,8 +9,7 @@ cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"
 seconds="${FUZZ_SECONDS:-60}"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSCORVANE_SANITIZER=address -DSCORVANE_BUILD_FUZZER=ON -DSCORVANE_BUILD_BENCH=OFF
+bash tools/configure-fuzz-build.sh
 cmake --build build-fuzz --target ScorvaneStateFuzzer ScorvaneStateFuzzSeeds -j "$jobs"
 
 corpus=build-fuzz/state-corpus

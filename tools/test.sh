@@ -9,17 +9,22 @@ cd "$(dirname "$0")/.."
 
 jobs="${JOBS:-$(nproc)}"
 
+# The sanitizer builds compile the whole framework once more each; -O1 with line tables only
+# halves their compile time and keeps the reports' stack traces readable.
+sanitizer_gcc_flags="-O1 -g1 -DNDEBUG"
+
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCORVANE_SANITIZER=thread -DSCORVANE_BUILD_BENCH=OFF
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_gcc_flags" \
+    -DSCORVANE_SANITIZER=thread -DSCORVANE_BUILD_BENCH=OFF
 cmake --build build-tsan --target ScorvaneTests -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ./build-tsan/tests/ScorvaneTests --gtest_filter='*Concurrency*:*RealtimeSafety*'
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSCORVANE_SANITIZER=address -DSCORVANE_BUILD_FUZZER=ON -DSCORVANE_BUILD_BENCH=OFF
+# tools/fuzz.sh configures build-fuzz the same way and then builds the fuzzer in it.
+bash tools/configure-fuzz-build.sh
 cmake --build build-fuzz --target ScorvaneTests -j "$jobs"
 ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     ./build-fuzz/tests/ScorvaneTests

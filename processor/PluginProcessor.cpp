@@ -11,6 +11,7 @@ KRScorvaneAudioProcessor::KRScorvaneAudioProcessor()
       apvts (*this, nullptr, stateTypeName, ScorvaneParams::createParameterLayout())
 {
     engine.onLatencyChanged = [this] { setLatencySamples (engine.latencySamples.load()); };
+    resolveModuleParameters();
 
     for (const auto& id : routedParameterIDs())
         apvts.addParameterListener (id, this);
@@ -20,6 +21,19 @@ KRScorvaneAudioProcessor::~KRScorvaneAudioProcessor()
 {
     for (const auto& id : routedParameterIDs())
         apvts.removeParameterListener (id, this);
+}
+
+void KRScorvaneAudioProcessor::resolveModuleParameters()
+{
+    using namespace ScorvaneParams;
+
+    for (int i = 0; i < numModules; ++i)
+    {
+        auto& module = moduleParameters[(size_t) i];
+        module = { driveID (i), mixID (i), outID (i), loID (i), hiID (i), variantID (i) };
+        module.lowValue = apvts.getRawParameterValue (module.low);
+        module.highValue = apvts.getRawParameterValue (module.high);
+    }
 }
 
 juce::StringArray KRScorvaneAudioProcessor::routedParameterIDs()
@@ -113,8 +127,8 @@ float KRScorvaneAudioProcessor::valueOf (const juce::String& parameterID) const
 
 void KRScorvaneAudioProcessor::setModuleBandFromTree (int moduleIndex)
 {
-    engine.modules[(size_t) moduleIndex].setBand (valueOf (ScorvaneParams::loID (moduleIndex)),
-                                                  valueOf (ScorvaneParams::hiID (moduleIndex)));
+    const auto& module = moduleParameters[(size_t) moduleIndex];
+    engine.modules[(size_t) moduleIndex].setBand (module.lowValue->load(), module.highValue->load());
 }
 
 void KRScorvaneAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
@@ -133,11 +147,12 @@ void KRScorvaneAudioProcessor::parameterChanged (const juce::String& parameterID
     {
         for (int i = 0; i < numModules; ++i)
         {
-            if (parameterID == driveID (i))         { engine.setModuleDrive (i, newValue); return; }
-            if (parameterID == mixID (i))           { engine.setModuleMix (i, newValue); return; }
-            if (parameterID == outID (i))           { engine.setModuleOut (i, newValue); return; }
-            if (parameterID == variantID (i))       { engine.setModuleVariant (i, juce::roundToInt (newValue)); return; }
-            if (parameterID == loID (i) || parameterID == hiID (i)) { setModuleBandFromTree (i); return; }
+            const auto& module = moduleParameters[(size_t) i];
+            if (parameterID == module.drive)        { engine.setModuleDrive (i, newValue); return; }
+            if (parameterID == module.mix)          { engine.setModuleMix (i, newValue); return; }
+            if (parameterID == module.out)          { engine.setModuleOut (i, newValue); return; }
+            if (parameterID == module.variant)      { engine.setModuleVariant (i, juce::roundToInt (newValue)); return; }
+            if (parameterID == module.low || parameterID == module.high) { setModuleBandFromTree (i); return; }
         }
     }
 }
@@ -154,11 +169,12 @@ void KRScorvaneAudioProcessor::pushAllParametersToEngine()
 
     for (int i = 0; i < numModules; ++i)
     {
-        engine.setModuleDrive (i, valueOf (driveID (i)));
-        engine.setModuleMix (i, valueOf (mixID (i)));
-        engine.setModuleOut (i, valueOf (outID (i)));
+        const auto& module = moduleParameters[(size_t) i];
+        engine.setModuleDrive (i, valueOf (module.drive));
+        engine.setModuleMix (i, valueOf (module.mix));
+        engine.setModuleOut (i, valueOf (module.out));
         setModuleBandFromTree (i);
-        engine.setModuleVariant (i, juce::roundToInt (valueOf (variantID (i))));
+        engine.setModuleVariant (i, juce::roundToInt (valueOf (module.variant)));
     }
 }
 

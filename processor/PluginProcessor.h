@@ -2,10 +2,12 @@
 
 #include "engine/ScorvaneEngine.h"
 #include "processor/MidiLearnManager.h"
+#include "processor/Parameters.h"
 #include "processor/SpectrumAnalyzer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 // The object the host talks to: owns the parameters and the engine, runs every block through the
@@ -56,10 +58,22 @@ public:
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void setModuleBandFromTree (int moduleIndex);
+    void resolveModuleParameters();
     float valueOf (const juce::String& parameterID) const;
     void keepValuesTheStateLacks (juce::ValueTree& newState) const;
 
     static juce::StringArray routedParameterIDs();
+
+    // A module's identifiers and band-edge values, resolved once, so that routing a change (which
+    // a VST3 host may deliver on its audio thread) neither builds strings nor searches the tree.
+    struct ModuleParameters
+    {
+        juce::String drive, mix, out, low, high, variant;
+        std::atomic<float>* lowValue = nullptr;
+        std::atomic<float>* highValue = nullptr;
+    };
+
+    std::array<ModuleParameters, ScorvaneParams::numModules> moduleParameters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRScorvaneAudioProcessor)
 };

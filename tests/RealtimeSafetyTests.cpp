@@ -194,3 +194,18 @@ TEST (RealtimeSafety, TheGuardSeesWhatItLooksFor)
         EXPECT_EQ (onForbiddenThread.systemCalls, 1);
     }
 }
+
+TEST (RealtimeSafety, RoutingAParameterChangeAllocatesNothing)
+{
+    // VST3 hosts may deliver automation on their audio thread, where the routing then runs.
+    KRScorvaneAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    juce::Random random (9);
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto value = random.nextFloat();
+        const auto violations = scorvane::testing::watchThisThread ([&] { parameter->setValueNotifyingHost (value); });
+        EXPECT_EQ (violations.allocations, 0) << parameter->getName (100);
+    }
+}

@@ -1,5 +1,5 @@
 #include "engine/BandDistortionModule.h"
-#include "engine/CurveFamilies.h"
+#include "engine/curves/CurveFamilies.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "engine/CurveFamilies.h"
+#include "engine/curves/CurveFamilies.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CurveFamilies.h"
+#include "engine/curves/CurveFamilies.h"
 
 #include <array>
 

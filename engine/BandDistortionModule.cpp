@@ -1,7 +1,7 @@
 #include "engine/BandDistortionModule.h"
 
 #include "engine/ApproxEqual.h"
-#include "engine/CurveFamilies.h"
+#include "engine/curves/CurveFamilies.h"
 #include "engine/Float4.h"
 
 #include <algorithm>

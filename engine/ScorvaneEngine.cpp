@@ -1,7 +1,7 @@
 #include "engine/ScorvaneEngine.h"
 
 #include "engine/ApproxEqual.h"
-#include "engine/CurveFamilies.h"
+#include "engine/curves/CurveFamilies.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "processor/Parameters.h"
 
-#include "engine/CurveFamilies.h"
+#include "engine/curves/CurveFamilies.h"
 
 namespace ScorvaneParams
 {

@@ -1,6 +1,6 @@
 #include "engine/AntiderivativeTables.h"
 #include "engine/BandDistortionModule.h"
-#include "engine/CurveFamilies.h"
+#include "engine/curves/CurveFamilies.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/ReferenceBandModule.h"
 

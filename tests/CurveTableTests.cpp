@@ -1,9 +1,9 @@
-#include "engine/ConsoleCurves.h"
-#include "engine/ConsoleGains.h"
-#include "engine/CurveLookup.h"
-#include "engine/CurveTables.h"
-#include "engine/TransformerCurves.h"
-#include "engine/TubeCurves.h"
+#include "engine/curves/ConsoleCurves.h"
+#include "engine/curves/ConsoleGains.h"
+#include "engine/curves/CurveLookup.h"
+#include "engine/curves/CurveTables.h"
+#include "engine/curves/TransformerCurves.h"
+#include "engine/curves/TubeCurves.h"
 
 #include "support/CurveCases.h"
 

@@ -1,7 +1,7 @@
-#include "engine/FoldbackCurves.h"
-#include "engine/HardClipCurves.h"
-#include "engine/SoftClipCurves.h"
-#include "engine/TapeCurves.h"
+#include "engine/curves/FoldbackCurves.h"
+#include "engine/curves/HardClipCurves.h"
+#include "engine/curves/SoftClipCurves.h"
+#include "engine/curves/TapeCurves.h"
 
 #include "support/CurveCases.h"
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Designs the lookup tables of the tube and transformer curves and writes them as C++ arrays.
 
-    python3 tools/generate_curve_tables.py            # rewrites engine/ShaperTables.cpp and
-                                                      # engine/AnalogTubeTables.cpp
+    python3 tools/generate_curve_tables.py            # rewrites engine/curves/ShaperTables.cpp and
+                                                      # engine/curves/AnalogTubeTables.cpp
     python3 tools/generate_curve_tables.py --check    # only designs and verifies, writes nothing
 
 The build never runs this script: its output is committed, so a change to a table is a visible
@@ -77,7 +77,7 @@ def c_float(v):
 
 
 # ---------------------------------------------------------------------------------------------
-# Constants shared with the C++ curves (engine/ConsoleGains.h, engine/CurveLookup.h)
+# Constants shared with the C++ curves (engine/curves/ConsoleGains.h, engine/curves/CurveLookup.h)
 
 S142 = f32(142.143)          # 142.14300537109375
 S281 = f32(281.471)          # 281.47100830078125
@@ -801,7 +801,7 @@ def format_array(name, values, per_line=6):
 
 
 def write_shaper_tables(path, tables):
-    parts = [HEADER, '#include "engine/CurveTables.h"\n']
+    parts = [HEADER, '#include "engine/curves/CurveTables.h"\n']
     parts.append('namespace scorvane::shaperluts\n{')
     for name in ('kLUT_A', 'kPre1_pos', 'kPre1_neg', 'kPre2', 'kPre3'):
         parts.append(format_array(name, tables[name]) + '\n')
@@ -815,7 +815,7 @@ def write_shaper_tables(path, tables):
 
 
 def write_analog_tables(path, analog, sides):
-    parts = [HEADER, '#include "engine/CurveTables.h"\n']
+    parts = [HEADER, '#include "engine/curves/CurveTables.h"\n']
     parts.append('namespace scorvane::analogcurves::detail\n{')
     for name in ('kSat25', 'kSat60', 'kSat100'):
         positive, negative = sides[name]
@@ -855,9 +855,9 @@ def main():
 
     print('all stated values and shapes hold; analog25 integral %.6f' % integral)
     if not check_only:
-        write_shaper_tables(os.path.join(root, 'engine', 'ShaperTables.cpp'), tables)
-        write_analog_tables(os.path.join(root, 'engine', 'AnalogTubeTables.cpp'), analog, sides)
-        print('wrote engine/ShaperTables.cpp and engine/AnalogTubeTables.cpp')
+        write_shaper_tables(os.path.join(root, 'engine', 'curves', 'ShaperTables.cpp'), tables)
+        write_analog_tables(os.path.join(root, 'engine', 'curves', 'AnalogTubeTables.cpp'), analog, sides)
+        print('wrote engine/curves/ShaperTables.cpp and engine/curves/AnalogTubeTables.cpp')
     return 0
 
 

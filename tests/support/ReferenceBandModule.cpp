@@ -1,7 +1,7 @@
 #include "tests/support/ReferenceBandModule.h"
 
 #include "engine/ApproxEqual.h"
-#include "engine/CurveFamilies.h"
+#include "engine/curves/CurveFamilies.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/FoldbackCurves.h"
+#include "engine/curves/FoldbackCurves.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "engine/TubeCurves.h"
+#include "engine/curves/TubeCurves.h"
 
-#include "engine/ConsoleGains.h"
-#include "engine/CurveLookup.h"
-#include "engine/CurveTables.h"
+#include "engine/curves/ConsoleGains.h"
+#include "engine/curves/CurveLookup.h"
+#include "engine/curves/CurveTables.h"
 
 #include <cmath>
 

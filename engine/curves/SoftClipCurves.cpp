@@ -1,4 +1,4 @@
-#include "engine/SoftClipCurves.h"
+#include "engine/curves/SoftClipCurves.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/HardClipCurves.h"
+#include "engine/curves/HardClipCurves.h"
 
 #include <algorithm>
 #include <cmath>

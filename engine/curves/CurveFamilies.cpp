@@ -1,12 +1,12 @@
-#include "engine/CurveFamilies.h"
+#include "engine/curves/CurveFamilies.h"
 
-#include "engine/ConsoleCurves.h"
-#include "engine/FoldbackCurves.h"
-#include "engine/HardClipCurves.h"
-#include "engine/SoftClipCurves.h"
-#include "engine/TapeCurves.h"
-#include "engine/TransformerCurves.h"
-#include "engine/TubeCurves.h"
+#include "engine/curves/ConsoleCurves.h"
+#include "engine/curves/FoldbackCurves.h"
+#include "engine/curves/HardClipCurves.h"
+#include "engine/curves/SoftClipCurves.h"
+#include "engine/curves/TapeCurves.h"
+#include "engine/curves/TransformerCurves.h"
+#include "engine/curves/TubeCurves.h"
 
 namespace scorvane::algorithms
 {

@@ -1,4 +1,4 @@
-#include "engine/TapeCurves.h"
+#include "engine/curves/TapeCurves.h"
 
 #include <cmath>
 

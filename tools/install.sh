@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/install-dependencies.sh
+bash tools/install-dependencies.sh build
 
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCORVANE_BUILD_TESTS=OFF -DSCORVANE_BUILD_BENCH=OFF
 cmake --build build-release --target ScorvaneOndrel_VST3 ScorvaneOndrel_LV2 ScorvaneOndrel_Standalone

@@ -1,5 +1,7 @@
 #include "processor/SpectrumAnalyzer.h"
 
+#include <cmath>
+
 SpectrumAnalyzer::SpectrumAnalyzer()
 {
     spectrumDb.fill (floorDb);
@@ -34,4 +36,27 @@ void SpectrumAnalyzer::pushMonoMix (const juce::AudioBuffer<float>& buffer) noex
 
     for (int n = 0; n < numSamples; ++n)
         pushSample ((left[n] + right[n]) * 0.5f);
+}
+
+void SpectrumAnalyzer::updateSpectrum() noexcept
+{
+    if (! nextFFTBlockReady.load (std::memory_order_acquire))
+        return;
+
+    window.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
+    fft.performFrequencyOnlyForwardTransform (fftData.data());
+
+    // Falling levels keep part of their height per update, so that short peaks stay readable.
+    constexpr float release = 0.3f;
+    constexpr float scale = 1.0f / (float) fftSize;
+
+    for (size_t k = 0; k < (size_t) numBins; ++k)
+    {
+        const auto magnitude = fftData[k] * scale;
+        const auto level = magnitude > 0.0f ? juce::jlimit (floorDb, 0.0f, 20.0f * std::log10 (magnitude)) : floorDb;
+        auto& shown = spectrumDb[k];
+        shown = shown < level ? level : shown + (level - shown) * release;
+    }
+
+    nextFFTBlockReady.store (false, std::memory_order_release);
 }

@@ -24,6 +24,10 @@ public:
     // Audio thread only: feeds (left + right) / 2 of a block, or the samples of a mono block.
     void pushMonoMix (const juce::AudioBuffer<float>& buffer) noexcept;
 
+    // Message thread only. When a block is waiting, turns it into levels in dB (-100..0) with an
+    // instant rise and a gentle release, then hands fftData back to the audio thread.
+    void updateSpectrum() noexcept;
+
     juce::dsp::FFT fft { fftOrder };
     juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, true };
     std::array<float, fftSize> fifo {};

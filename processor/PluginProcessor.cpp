@@ -61,6 +61,15 @@ void KRScorvaneAudioProcessor::setCurrentProgram (int) {}
 const juce::String KRScorvaneAudioProcessor::getProgramName (int) { return {}; }
 void KRScorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
+scorvane::FilmstripAssets& KRScorvaneAudioProcessor::getFilmstripAssets()
+{
+    if (! filmstripAssets.loaded)
+        filmstripAssets.loadFrom (scorvane::FilmstripAssets::findRoot (
+            juce::File::getSpecialLocation (juce::File::currentExecutableFile)));
+
+    return filmstripAssets;
+}
+
 juce::AudioProcessorEditor* KRScorvaneAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);

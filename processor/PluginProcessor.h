@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FilmstripAssets.h"
 #include "engine/ScorvaneEngine.h"
 #include "processor/MidiLearnManager.h"
 #include "processor/Parameters.h"
@@ -45,6 +46,10 @@ public:
     // The parameter tree's state type: the root element of every saved state.
     static constexpr const char* stateTypeName = "PARAMETERS";
 
+    // The editor skin, decoded on the first call (message thread) and kept for the life of this
+    // instance, so reopening the editor decodes nothing.
+    scorvane::FilmstripAssets& getFilmstripAssets();
+
     juce::AudioProcessorValueTreeState apvts;
     ScorvaneEngine engine;
     SpectrumAnalyzer analyzer;
@@ -52,6 +57,7 @@ public:
     std::atomic<double> analyzerSampleRate { 44100.0 };
     std::atomic<float> peakHold { 0.0f };
     std::atomic<bool> clipDetected { false };
+    scorvane::FilmstripAssets filmstripAssets;
     // Last, so that it goes first: its timer stops before the parameters it points to.
     MidiLearnManager midiLearnManager { apvts };
 

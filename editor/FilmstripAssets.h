@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace scorvane
+{
+// One control's 128 filmstrip frames, split over four images of 32 frames each: frame f lies in
+// image f / 32 at column f % 32. An image that failed to load stays null and its frames draw nothing.
+using QFilmstrip = std::array<juce::Image, 4>;
+
+// The decoded skin of one plug-in instance. The processor owns it and loads it once, when the first
+// editor asks for it; later editors reuse the same images.
+struct FilmstripAssets
+{
+    static constexpr const char* baseFileName = "Scorvane_Base.png";
+    static constexpr const char* shadowFileName = "Scorvane_Shadow.png";
+    static constexpr const char* filmstripFolderName = "Filmstrips";
+    static constexpr const char* shadowFolderName = "Shadows";
+
+    juce::Image base;
+    std::array<QFilmstrip, 18> knobs;   // module index * 3 + role (drive, mix, out)
+    QFilmstrip lowCutKnob;
+    QFilmstrip toneKnob;
+    QFilmstrip highCutKnob;
+    QFilmstrip oversampleKnob;
+    std::array<QFilmstrip, 6> sliders;  // by module index
+    juce::Image ledRed;                 // left half unlit, right half lit
+    juce::Image ledGreen;
+    juce::Image shadow;
+    std::array<QFilmstrip, 18> knobShadows;
+    std::array<QFilmstrip, 6> sliderShadows;
+    bool loaded = false;
+
+    // Loads every image from the asset root unless already loaded. Missing, unreadable, malformed or
+    // oversized files leave their images null; the cache counts as loaded afterwards in any case.
+    void loadFrom (const juce::File& root);
+
+    // The asset root near the given executable: the first of <bundle>/Resources,
+    // Contents/Resources, Contents/MacOS/Resources and Contents/MacOS that holds the base image,
+    // else the executable's own folder.
+    static juce::File findRoot (const juce::File& executable);
+
+    // One skin image, or a null image when the file is missing, unreadable, not a well-formed PNG,
+    // or declares a size too large to be a skin image.
+    static juce::Image loadImage (const juce::File& file);
+};
+} // namespace scorvane

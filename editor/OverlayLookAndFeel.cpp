@@ -1,0 +1,45 @@
+#include "editor/OverlayLookAndFeel.h"
+
+namespace scorvane::ui
+{
+OverlayLookAndFeel::OverlayLookAndFeel()
+{
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00000000));
+    setColour (juce::ComboBox::textColourId, juce::Colour (0xff222226));
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xfff2f2f5));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (0xff222226));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff3aa0ff));
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffffffff));
+}
+
+OverlayLookAndFeel::~OverlayLookAndFeel() = default;
+
+void OverlayLookAndFeel::drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) {}
+
+void OverlayLookAndFeel::drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) {}
+
+juce::Font OverlayLookAndFeel::getPopupMenuFont()
+{
+    return juce::Font (juce::jlimit (9.0f, 24.0f, 16.0f * uiScale), juce::Font::plain);
+}
+
+void OverlayLookAndFeel::drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&) {}
+
+juce::Font OverlayLookAndFeel::getComboBoxFont (juce::ComboBox& box)
+{
+    return juce::Font (juce::jmin (0.62f * (float) box.getHeight(), 15.0f), juce::Font::plain);
+}
+
+void OverlayLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (0, 0, box.getWidth(), box.getHeight());
+    label.setJustificationType (juce::Justification::centred);
+    label.setFont (getComboBoxFont (box));
+}
+
+void OverlayLookAndFeel::drawLinearSlider (juce::Graphics&, int, int, int, int, float, float, float,
+                                           juce::Slider::SliderStyle, juce::Slider&) {}
+
+void OverlayLookAndFeel::drawRotarySlider (juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) {}
+} // namespace scorvane::ui

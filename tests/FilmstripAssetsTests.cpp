@@ -1,0 +1,267 @@
+#include "editor/FilmstripAssets.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using scorvane::FilmstripAssets;
+
+namespace
+{
+// A scratch folder that is removed with the fixture.
+class SkinFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("skin-test", {}, false);
+        ASSERT_TRUE (root.createDirectory());
+    }
+
+    void TearDown() override { root.deleteRecursively(); }
+
+    // Writes a PNG whose width tells the test which file it came from.
+    juce::File writePng (const juce::String& relativePath, int width, int height = 3)
+    {
+        auto file = root.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        image.clear (image.getBounds(), juce::Colours::orange);
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        return file;
+    }
+
+    juce::File writeBytes (const juce::String& relativePath, const juce::MemoryBlock& bytes)
+    {
+        auto file = root.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        return file;
+    }
+
+    juce::File root;
+};
+
+juce::uint32 crc32 (const juce::uint8* data, size_t size)
+{
+    juce::uint32 crc = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void appendBigEndian (juce::MemoryBlock& block, juce::uint32 value)
+{
+    const juce::uint8 bytes[] { (juce::uint8) (value >> 24), (juce::uint8) (value >> 16), (juce::uint8) (value >> 8), (juce::uint8) value };
+    block.append (bytes, sizeof (bytes));
+}
+
+void appendChunk (juce::MemoryBlock& block, const char* type, const juce::MemoryBlock& data)
+{
+    juce::MemoryBlock typeAndData (type, 4);
+    typeAndData.append (data.getData(), data.getSize());
+    appendBigEndian (block, (juce::uint32) data.getSize());
+    block.append (typeAndData.getData(), typeAndData.getSize());
+    appendBigEndian (block, crc32 ((const juce::uint8*) typeAndData.getData(), typeAndData.getSize()));
+}
+
+// A well-formed PNG header that declares the given size, followed by a tiny compressed stream.
+juce::MemoryBlock pngDeclaring (juce::uint32 width, juce::uint32 height)
+{
+    const juce::uint8 signature[] { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    juce::MemoryBlock png (signature, sizeof (signature));
+
+    juce::MemoryBlock header;
+    appendBigEndian (header, width);
+    appendBigEndian (header, height);
+    const juce::uint8 format[] { 8, 6, 0, 0, 0 }; // 8-bit RGBA, not interlaced
+    header.append (format, sizeof (format));
+    appendChunk (png, "IHDR", header);
+
+    const juce::uint8 emptyDeflate[] { 0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01 };
+    appendChunk (png, "IDAT", juce::MemoryBlock (emptyDeflate, sizeof (emptyDeflate)));
+    appendChunk (png, "IEND", {});
+    return png;
+}
+
+juce::MemoryBlock validPngBytes()
+{
+    juce::Image image (juce::Image::ARGB, 64, 16, true);
+    image.clear ({ 0, 0, 64, 16 }, juce::Colours::teal);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+using SkinLoading = SkinFolder;
+using SkinLookup = SkinFolder;
+
+TEST_F (SkinLoading, EveryFileLandsInItsField)
+{
+    struct Case { const char* path; std::function<const juce::Image& (const FilmstripAssets&)> field; };
+    const Case cases[] = {
+        { "Scorvane_Base.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.base; } },
+        { "Scorvane_Shadow.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.shadow; } },
+        { "Filmstrips/Knob_1_q1.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.knobs[0][0]; } },
+        { "Filmstrips/Knob_7_q3.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.knobs[3][2]; } },
+        { "Filmstrips/Knob_6_q4.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.knobs[11][3]; } },
+        { "Filmstrips/Knob_18_q2.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.knobs[17][1]; } },
+        { "Filmstrips/Knob_LowCut_q4.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.lowCutKnob[3]; } },
+        { "Filmstrips/Knob_Tone_q1.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.toneKnob[0]; } },
+        { "Filmstrips/Knob_HighCut_q2.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.highCutKnob[1]; } },
+        { "Filmstrips/Knob_Oversample_q3.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.oversampleKnob[2]; } },
+        { "Filmstrips/Slider_3_q1.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.sliders[1][0]; } },
+        { "Filmstrips/Slider_2_q4.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.sliders[3][3]; } },
+        { "Filmstrips/LED_Red.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.ledRed; } },
+        { "Filmstrips/LED_Green.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.ledGreen; } },
+        { "Shadows/Knob_13_q2.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.knobShadows[6][1]; } },
+        { "Shadows/Knob_16_q1.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.knobShadows[15][0]; } },
+        { "Shadows/Slider_6_q2.png", [] (const FilmstripAssets& a) -> const juce::Image& { return a.sliderShadows[5][1]; } },
+    };
+
+    int width = 1;
+    for (const auto& c : cases)
+        writePng (c.path, width++);
+    // Wrong folder or wrong case: never looked at.
+    writePng ("Knob_2_q1.png", 99);
+    writePng ("Filmstrips/knob_3_q1.png", 99);
+
+    FilmstripAssets assets;
+    assets.loadFrom (root);
+    EXPECT_TRUE (assets.loaded);
+
+    width = 1;
+    for (const auto& c : cases)
+        EXPECT_EQ (c.field (assets).getWidth(), width++) << c.path;
+
+    EXPECT_FALSE (assets.knobs[1][0].isValid());
+    EXPECT_FALSE (assets.knobs[2][0].isValid());
+    EXPECT_FALSE (assets.knobShadows[0][0].isValid());
+}
+
+TEST_F (SkinLoading, LoadsOnlyOnce)
+{
+    FilmstripAssets assets;
+    assets.loadFrom (root);
+    EXPECT_TRUE (assets.loaded);
+    EXPECT_FALSE (assets.base.isValid());
+
+    // Files that appear later are only seen by a new cache.
+    writePng ("Scorvane_Base.png", 7);
+    assets.loadFrom (root);
+    EXPECT_FALSE (assets.base.isValid());
+
+    FilmstripAssets fresh;
+    fresh.loadFrom (root);
+    EXPECT_EQ (fresh.base.getWidth(), 7);
+}
+
+TEST_F (SkinLoading, BadFilesGiveNullImagesAndSpareTheRest)
+{
+    const auto valid = validPngBytes();
+    const juce::MemoryBlock truncated (valid.getData(), valid.getSize() / 2);
+    const juce::MemoryBlock signatureOnly (valid.getData(), 8);
+    auto corrupt = valid;
+    static_cast<char*> (corrupt.getData())[corrupt.getSize() / 2] ^= 0x5a;
+    const juce::String text ("not an image at all\n");
+
+    struct Case { const char* what; std::function<void (const juce::File&)> make; };
+    const Case cases[] = {
+        { "missing", [] (const juce::File&) {} },
+        { "zero bytes", [] (const juce::File& f) { f.create(); } },
+        { "signature only", [&] (const juce::File& f) { f.replaceWithData (signatureOnly.getData(), signatureOnly.getSize()); } },
+        { "truncated", [&] (const juce::File& f) { f.replaceWithData (truncated.getData(), truncated.getSize()); } },
+        { "corrupt", [&] (const juce::File& f) { f.replaceWithData (corrupt.getData(), corrupt.getSize()); } },
+        { "text", [&] (const juce::File& f) { f.replaceWithText (text); } },
+        { "a folder", [] (const juce::File& f) { f.createDirectory(); } },
+        { "declares 1000000 x 1000000", [] (const juce::File& f) { const auto b = pngDeclaring (1000000, 1000000); f.replaceWithData (b.getData(), b.getSize()); } },
+        { "declares 30000 x 30000", [] (const juce::File& f) { const auto b = pngDeclaring (30000, 30000); f.replaceWithData (b.getData(), b.getSize()); } },
+        { "declares 4000000000 x 1", [] (const juce::File& f) { const auto b = pngDeclaring (4000000000u, 1); f.replaceWithData (b.getData(), b.getSize()); } },
+        { "declares 0 x 0", [] (const juce::File& f) { const auto b = pngDeclaring (0, 0); f.replaceWithData (b.getData(), b.getSize()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = root.getChildFile ("Filmstrips/Knob_1_q2.png");
+        file.deleteRecursively();
+        file.getParentDirectory().createDirectory();
+        c.make (file);
+        writePng ("Filmstrips/Knob_1_q1.png", 32);
+
+        EXPECT_FALSE (FilmstripAssets::loadImage (file).isValid()) << c.what;
+
+        FilmstripAssets assets;
+        assets.loadFrom (root);
+        EXPECT_TRUE (assets.loaded) << c.what;
+        EXPECT_FALSE (assets.knobs[0][1].isValid()) << c.what;
+        EXPECT_EQ (assets.knobs[0][0].getWidth(), 32) << c.what;
+    }
+
+    // A plausible size still loads.
+    EXPECT_EQ (FilmstripAssets::loadImage (writeBytes ("ok.png", valid)).getWidth(), 64);
+}
+
+TEST_F (SkinLookup, TakesTheFirstCandidateHoldingTheBaseImage)
+{
+    // Bundle/Contents/MacOS/plugin: the candidates are Bundle/Resources, Contents/Resources,
+    // MacOS/Resources and MacOS itself. A VST3's code sits in Contents/<arch> (second candidate),
+    // an LV2's and a standalone's directly in their folder (third).
+    struct Case { const char* what; std::vector<juce::String> files, folders; const char* expected; };
+    const Case cases[] = {
+        { "bundle resources", { "Bundle/Resources", "Bundle/Contents/Resources" }, {}, "Bundle/Resources" },
+        { "contents resources", { "Bundle/Contents/Resources", "Bundle/Contents/MacOS/Resources" }, {}, "Bundle/Contents/Resources" },
+        { "beside the code", { "Bundle/Contents/MacOS/Resources", "Bundle/Contents/MacOS" }, {}, "Bundle/Contents/MacOS/Resources" },
+        { "the code's own folder", { "Bundle/Contents/MacOS" }, {}, "Bundle/Contents/MacOS" },
+        { "a folder named like the base image is skipped", { "Bundle/Contents/Resources" },
+          { "Bundle/Resources/Scorvane_Base.png" }, "Bundle/Contents/Resources" },
+        { "nothing anywhere", {}, { "Bundle/Resources", "Bundle/Contents/Resources" }, "Bundle/Contents/MacOS" },
+    };
+
+    for (const auto& c : cases)
+    {
+        root.getChildFile ("Bundle").deleteRecursively();
+        const auto executable = root.getChildFile ("Bundle/Contents/MacOS/plugin.so");
+        executable.getParentDirectory().createDirectory();
+        executable.create();
+
+        for (const auto& folder : c.files)
+            writePng (folder + "/Scorvane_Base.png", 4);
+        for (const auto& folder : c.folders)
+            root.getChildFile (folder).createDirectory();
+
+        EXPECT_EQ (FilmstripAssets::findRoot (executable), root.getChildFile (c.expected)) << c.what;
+    }
+
+    // A candidate that is a file rather than a folder is skipped.
+    root.getChildFile ("Bundle").deleteRecursively();
+    const auto executable = root.getChildFile ("Bundle/Contents/MacOS/plugin.so");
+    executable.getParentDirectory().createDirectory();
+    executable.create();
+    root.getChildFile ("Bundle/Resources").create();
+    writePng ("Bundle/Contents/MacOS/Resources/Scorvane_Base.png", 4);
+    EXPECT_EQ (FilmstripAssets::findRoot (executable), root.getChildFile ("Bundle/Contents/MacOS/Resources"));
+}
+
+TEST (ProcessorSkin, DecodedOnceAndSharedByEveryEditor)
+{
+    KRScorvaneAudioProcessor processor;
+    EXPECT_FALSE (processor.filmstripAssets.loaded);
+
+    auto& first = processor.getFilmstripAssets();
+    EXPECT_EQ (&first, &processor.filmstripAssets);
+    EXPECT_TRUE (first.loaded);
+
+    // A later editor gets the same images without a second decode.
+    first.base = juce::Image (juce::Image::ARGB, 3, 3, true);
+    auto& second = processor.getFilmstripAssets();
+    EXPECT_EQ (&second, &first);
+    EXPECT_EQ (second.base.getWidth(), 3);
+}

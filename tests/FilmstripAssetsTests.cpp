@@ -209,6 +209,36 @@ TEST_F (SkinLoading, BadFilesGiveNullImagesAndSpareTheRest)
     EXPECT_EQ (FilmstripAssets::loadImage (writeBytes ("ok.png", valid)).getWidth(), 64);
 }
 
+TEST_F (SkinLoading, ReadsThePixelsTheFrameworkWrote)
+{
+    // Colours, straight through to fully transparent, with and without an alpha channel.
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+    {
+        juce::Image original (format, 40, 7, true);
+        juce::Random random (42);
+        for (int y = 0; y < original.getHeight(); ++y)
+            for (int x = 0; x < original.getWidth(); ++x)
+                original.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()).withAlpha ((juce::uint8) (x * 255 / 39)));
+
+        juce::MemoryOutputStream out;
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (original, out));
+        const auto file = writeBytes ("pixels.png", out.getMemoryBlock());
+        const auto expected = juce::ImageFileFormat::loadFrom (file);
+        const auto loaded = FilmstripAssets::loadImage (file);
+
+        ASSERT_EQ (loaded.getBounds(), original.getBounds());
+        for (int y = 0; y < original.getHeight(); ++y)
+            for (int x = 0; x < original.getWidth(); ++x)
+            {
+                const auto a = loaded.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                ASSERT_EQ (a.getAlpha(), b.getAlpha()) << x << ", " << y;
+                ASSERT_NEAR (a.getRed(), b.getRed(), 1) << x << ", " << y;
+                ASSERT_NEAR (a.getGreen(), b.getGreen(), 1) << x << ", " << y;
+                ASSERT_NEAR (a.getBlue(), b.getBlue(), 1) << x << ", " << y;
+            }
+    }
+}
+
 TEST_F (SkinLookup, TakesTheFirstCandidateHoldingTheBaseImage)
 {
     // Bundle/Contents/MacOS/plugin: the candidates are Bundle/Resources, Contents/Resources,

@@ -14,6 +14,8 @@ using QFilmstrip = std::array<juce::Image, 4>;
 // editor asks for it; later editors reuse the same images.
 struct FilmstripAssets
 {
+    using QFilmstrip = scorvane::QFilmstrip;
+
     static constexpr const char* baseFileName = "Scorvane_Base.png";
     static constexpr const char* shadowFileName = "Scorvane_Shadow.png";
     static constexpr const char* filmstripFolderName = "Filmstrips";

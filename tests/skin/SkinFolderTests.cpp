@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <set>
+
+namespace
+{
+const juce::File skinFolder { SCORVANE_SKIN_DIR };
+
+// Every file the plug-in loads, relative to the asset root, written out here rather than derived
+// from the editor's layout table so a wrong name there shows up too.
+std::set<juce::String> expectedFiles()
+{
+    std::set<juce::String> files { "Scorvane_Base.png", "Scorvane_Shadow.png", "Filmstrips/LED_Red.png", "Filmstrips/LED_Green.png" };
+    const auto addQuarters = [&files] (const juce::String& folder, const juce::String& name)
+    {
+        for (int q = 1; q <= 4; ++q)
+            files.insert (folder + "/" + name + "_q" + juce::String (q) + ".png");
+    };
+
+    for (int n = 1; n <= 18; ++n)
+    {
+        addQuarters ("Filmstrips", "Knob_" + juce::String (n));
+        addQuarters ("Shadows", "Knob_" + juce::String (n));
+    }
+
+    for (const auto* name : { "Knob_LowCut", "Knob_Tone", "Knob_HighCut", "Knob_Oversample" })
+        addQuarters ("Filmstrips", name);
+
+    for (int p = 1; p <= 6; ++p)
+    {
+        addQuarters ("Filmstrips", "Slider_" + juce::String (p));
+        addQuarters ("Shadows", "Slider_" + juce::String (p));
+    }
+
+    return files;
+}
+
+std::set<juce::String> filesUnder (const juce::File& root)
+{
+    std::set<juce::String> files;
+    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFiles))
+        files.insert (entry.getFile().getRelativePathFrom (root).replaceCharacter ('\\', '/'));
+    return files;
+}
+
+juce::Image load (const juce::String& relativePath)
+{
+    return juce::ImageFileFormat::loadFrom (skinFolder.getChildFile (relativePath));
+}
+
+// Horizontal centre of the visible pixels of one frame of a strip.
+float frameCentreX (const juce::Image& quarter, int column)
+{
+    const auto frameWidth = quarter.getWidth() / 32;
+    double weight = 0.0, sum = 0.0;
+
+    for (int y = 0; y < quarter.getHeight(); ++y)
+        for (int x = 0; x < frameWidth; ++x)
+        {
+            const auto alpha = quarter.getPixelAt (column * frameWidth + x, y).getFloatAlpha();
+            weight += alpha;
+            sum += alpha * (x + 0.5);
+        }
+
+    return weight > 0.0 ? (float) (sum / weight) : -1.0f;
+}
+
+float meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness() * image.getPixelAt (x, y).getFloatAlpha();
+    return (float) (sum / area.getWidth() / area.getHeight());
+}
+} // namespace
+
+TEST (SkinFolder, HoldsExactlyTheFilesThePluginLoads)
+{
+    EXPECT_EQ (filesUnder (skinFolder), expectedFiles());
+}
+
+TEST (SkinFolder, EveryControlHasFourQuartersOf32EqualFrames)
+{
+    for (const auto& file : expectedFiles())
+    {
+        if (! file.endsWith ("_q1.png"))
+            continue;
+
+        SCOPED_TRACE (file);
+        const auto base = file.dropLastCharacters (7);
+        const auto first = load (file);
+        ASSERT_TRUE (first.isValid());
+        EXPECT_EQ (first.getWidth() % 32, 0);
+
+        for (int q = 2; q <= 4; ++q)
+        {
+            const auto quarter = load (base + "_q" + juce::String (q) + ".png");
+            ASSERT_TRUE (quarter.isValid());
+            EXPECT_EQ (quarter.getBounds(), first.getBounds());
+        }
+    }
+
+    const auto base = load ("Scorvane_Base.png");
+    ASSERT_TRUE (base.isValid());
+    EXPECT_EQ (base.getWidth() * 9, base.getHeight() * 16);
+    EXPECT_TRUE (load ("Scorvane_Shadow.png").isValid());
+    EXPECT_TRUE (load ("Filmstrips/LED_Green.png").isValid());
+}
+
+// Frame f shows the thumb at f / 127 of the track: the thumb moves left to right through the
+// four quarters in order.
+TEST (SkinFolder, SliderFramesRunFromLeftToRight)
+{
+    for (int p = 1; p <= 6; ++p)
+    {
+        SCOPED_TRACE ("Slider_" + juce::String (p));
+        auto previous = -1.0f;
+
+        for (const auto& [quarter, column] : { std::pair { 1, 0 }, { 1, 31 }, { 2, 0 }, { 2, 31 }, { 3, 0 }, { 4, 0 }, { 4, 31 } })
+        {
+            const auto image = load ("Filmstrips/Slider_" + juce::String (p) + "_q" + juce::String (quarter) + ".png");
+            ASSERT_TRUE (image.isValid());
+            const auto centre = frameCentreX (image, column);
+            EXPECT_GT (centre, previous) << "quarter " << quarter << " column " << column;
+            previous = centre;
+        }
+    }
+}
+
+TEST (SkinFolder, ClipLightIsUnlitOnTheLeftAndLitOnTheRight)
+{
+    const auto led = load ("Filmstrips/LED_Red.png");
+    ASSERT_TRUE (led.isValid());
+    ASSERT_GE (led.getWidth(), 2);
+    const auto half = led.getWidth() / 2;
+    EXPECT_GT (meanBrightness (led, { half, 0, half, led.getHeight() }), 2.0f * meanBrightness (led, { 0, 0, half, led.getHeight() }));
+}
+
+// The art is a product of code: running the program again reproduces every file byte for byte.
+TEST (SkinProgram, RedrawsIdenticalFiles)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ScorvaneSkin", {});
+    const struct Cleanup { juce::File f; ~Cleanup() { f.deleteRecursively(); } } cleanup { folder };
+
+    juce::ChildProcess program;
+    ASSERT_TRUE (program.start (juce::StringArray { SCORVANE_SKIN_PROGRAM, folder.getFullPathName(), SCORVANE_SKIN_FONT }));
+    ASSERT_TRUE (program.waitForProcessToFinish (240000));
+    ASSERT_EQ (program.getExitCode(), 0u) << program.readAllProcessOutput();
+
+    const auto files = filesUnder (folder);
+    EXPECT_EQ (files, filesUnder (skinFolder));
+
+    for (const auto& file : files)
+    {
+        juce::MemoryBlock again, built;
+        ASSERT_TRUE (folder.getChildFile (file).loadFileAsData (again));
+        ASSERT_TRUE (skinFolder.getChildFile (file).loadFileAsData (built));
+        EXPECT_TRUE (again == built) << file;
+    }
+}

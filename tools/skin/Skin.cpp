@@ -3,6 +3,7 @@
 #include "KnobPainter.h"
 #include "LightPainter.h"
 #include "PanelPainter.h"
+#include "Parallel.h"
 #include "ShadowPainter.h"
 #include "SliderPainter.h"
 
@@ -13,16 +14,14 @@ namespace scorvane::skin
 Skin paintSkin (const Engraving& engraving)
 {
     Skin skin;
-    skin.base = paintBase (engraving);
-    skin.shadow = paintShadowOverlay();
-    skin.clipLight = paintClipLight();
-    skin.levelGlow = paintLevelGlow();
+    // The panel is the longest job, so it goes first. It is the only one that draws text, so the
+    // typeface is used by one thread only.
+    std::vector<std::function<void()>> jobs { [&skin, &engraving] { skin.base = paintBase (engraving); } };
 
-    const auto addKnob = [&skin] (const juce::String& name, juce::Rectangle<float> rect, KnobStyle style)
+    const auto addKnob = [&] (const juce::String& name, juce::Rectangle<float> rect, KnobStyle style)
     {
-        auto strip = std::make_unique<Filmstrip> (rect, controlDensity);
-        paintKnob (*strip, style);
-        skin.filmstrips[name] = std::move (strip);
+        auto& strip = skin.filmstrips[name] = std::make_unique<Filmstrip> (rect, controlDensity);
+        jobs.push_back ([&strip = *strip, style] { paintKnob (strip, style); });
     };
 
     for (int module = 0; module < layout::moduleCount; ++module)
@@ -36,27 +35,29 @@ Skin paintSkin (const Engraving& engraving)
             const auto shadowRect = layout::moduleKnobShadow[(size_t) module][(size_t) role];
             addKnob (name, knob, { accent, false });
 
-            auto shadow = std::make_unique<Filmstrip> (shadowRect, shadowDensity);
-            paintKnobShadow (*shadow, shadowRect, knob);
-            skin.shadows[name] = std::move (shadow);
+            auto& shadow = skin.shadows[name] = std::make_unique<Filmstrip> (shadowRect, knobShadowDensity);
+            jobs.push_back ([&shadow = *shadow, shadowRect, knob] { paintKnobShadow (shadow, shadowRect, knob); });
         }
 
         const auto name = layout::sliderFileName (module);
         const auto slider = layout::slider[(size_t) module];
         const auto shadowRect = layout::sliderShadow[(size_t) module];
 
-        auto thumbs = std::make_unique<Filmstrip> (slider, controlDensity);
-        paintSliderThumbs (*thumbs, accent);
-        skin.filmstrips[name] = std::move (thumbs);
+        auto& thumbs = skin.filmstrips[name] = std::make_unique<Filmstrip> (slider, controlDensity);
+        jobs.push_back ([&thumbs = *thumbs, accent] { paintSliderThumbs (thumbs, accent); });
 
-        auto shadow = std::make_unique<Filmstrip> (shadowRect, shadowDensity);
-        paintSliderShadow (*shadow, shadowRect, slider);
-        skin.shadows[name] = std::move (shadow);
+        auto& shadow = skin.shadows[name] = std::make_unique<Filmstrip> (shadowRect, sliderShadowDensity);
+        jobs.push_back ([&shadow = *shadow, shadowRect, slider] { paintSliderShadow (shadow, shadowRect, slider); });
     }
 
     for (size_t i = 0; i < layout::centerKnob.size(); ++i)
         addKnob (layout::centerKnobFileName[i], layout::centerKnob[i], { neutralArc, i == 1 });  // tone is centred
 
+    jobs.push_back ([&skin] { skin.shadow = paintShadowOverlay(); });
+    jobs.push_back ([&skin] { skin.clipLight = paintClipLight(); });
+    jobs.push_back ([&skin] { skin.levelGlow = paintLevelGlow(); });
+
+    parallelFor ((int) jobs.size(), [&jobs] (int i) { jobs[(size_t) i](); });
     return skin;
 }
 
@@ -74,14 +75,12 @@ namespace
         return out.getStatus().wasOk() ? juce::String() : "cannot write " + file.getFullPathName();
     }
 
-    juce::String writeStrips (const std::map<juce::String, std::unique_ptr<Filmstrip>>& strips, const juce::File& folder)
+    void addStrips (std::vector<std::pair<juce::Image, juce::File>>& files,
+                    const std::map<juce::String, std::unique_ptr<Filmstrip>>& strips, const juce::File& folder)
     {
         for (const auto& [name, strip] : strips)
             for (size_t q = 0; q < 4; ++q)
-                if (auto error = writePng (strip->getQuarters()[q], folder.getChildFile (name + "_q" + juce::String (q + 1) + ".png")); error.isNotEmpty())
-                    return error;
-
-        return {};
+                files.emplace_back (strip->getQuarters()[q], folder.getChildFile (name + "_q" + juce::String (q + 1) + ".png"));
     }
 } // namespace
 
@@ -98,16 +97,22 @@ juce::String writeSkin (const Skin& skin, const juce::File& root)
         if (! folder.createDirectory())
             return "cannot create " + folder.getFullPathName();
 
-    for (const auto& [image, file] : { std::pair { skin.base, root.getChildFile ("Scorvane_Base.png") },
-                                       std::pair { skin.shadow, root.getChildFile ("Scorvane_Shadow.png") },
-                                       std::pair { skin.clipLight, filmstrips.getChildFile ("LED_Red.png") },
-                                       std::pair { skin.levelGlow, filmstrips.getChildFile ("LED_Green.png") } })
-        if (auto error = writePng (image, file); error.isNotEmpty())
+    std::vector<std::pair<juce::Image, juce::File>> files {
+        { skin.base, root.getChildFile ("Scorvane_Base.png") },
+        { skin.shadow, root.getChildFile ("Scorvane_Shadow.png") },
+        { skin.clipLight, filmstrips.getChildFile ("LED_Red.png") },
+        { skin.levelGlow, filmstrips.getChildFile ("LED_Green.png") } };
+    addStrips (files, skin.filmstrips, filmstrips);
+    addStrips (files, skin.shadows, shadows);
+
+    // Compressing the PNG files takes most of the program's time.
+    std::vector<juce::String> errors (files.size());
+    parallelFor ((int) files.size(), [&] (int i) { errors[(size_t) i] = writePng (files[(size_t) i].first, files[(size_t) i].second); });
+
+    for (const auto& error : errors)
+        if (error.isNotEmpty())
             return error;
 
-    if (auto error = writeStrips (skin.filmstrips, filmstrips); error.isNotEmpty())
-        return error;
-
-    return writeStrips (skin.shadows, shadows);
+    return {};
 }
 } // namespace scorvane::skin

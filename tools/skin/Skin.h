@@ -17,10 +17,13 @@ struct Skin
     std::map<juce::String, std::unique_ptr<Filmstrip>> shadows;    // knob and slider shadows, by base name
 };
 
-// Pixels per design unit: the knobs and thumbs are drawn a little finer than the canvas so they
-// stay crisp when a host scales the window up; shadows are soft and need far fewer pixels.
-constexpr float controlDensity = 1.25f;
-constexpr float shadowDensity = 0.5f;
+// Pixels per design unit. Knobs and thumbs match the canvas, so at the largest window every
+// frame lands pixel for pixel, and smaller windows sample them down without skipping detail; the
+// decoded filmstrips of one instance stay under 100 MB. Shadows are soft and need far fewer
+// pixels: a knob's shadow is a wide blur, a thumb's a narrow one.
+constexpr float controlDensity = 1.0f;
+constexpr float knobShadowDensity = 0.25f;
+constexpr float sliderShadowDensity = 0.5f;
 
 Skin paintSkin (const Engraving& engraving);
 

@@ -1,5 +1,7 @@
 #include "KnobPainter.h"
 
+#include "SoftShapes.h"
+
 namespace scorvane::skin
 {
 KnobGeometry::KnobGeometry (juce::Rectangle<float> knobRect)
@@ -84,6 +86,30 @@ namespace
         g.drawEllipse (juce::Rectangle<float> (2.0f * r - 1.0f, 2.0f * r - 1.0f).withCentre (c), 0.9f);
     }
 
+    // A machined face catches the light in two opposite wedges along the light's axis; the
+    // wedges belong to the light, not to the cap, so they stay put while the cap turns.
+    juce::Image paintFaceSheen (const Filmstrip& strip, const KnobGeometry& k)
+    {
+        auto sheen = strip.createFrameImage();
+        const auto faceRadius = k.capRadius * 0.86f;
+        constexpr auto axis = -0.25f * juce::MathConstants<float>::pi;
+
+        paintCoverage (sheen, strip.unitsToFramePixels(), juce::Colours::white, [&] (juce::Point<float> p)
+        {
+            const auto d = p - k.centre;
+            const auto r = d.getDistanceFromOrigin();
+            if (r >= faceRadius)
+                return 0.0f;
+
+            const auto angle = std::atan2 (d.x, -d.y);
+            const auto wedge = std::pow (std::abs (std::cos (angle - axis)), 6.0f);
+            const auto upper = 0.55f + 0.45f * (-d.y / juce::jmax (r, 0.001f));
+            const auto radial = smoothStep (0.08f, 0.45f, r / faceRadius) * (1.0f - smoothStep (faceRadius - 1.5f, faceRadius, r));
+            return 0.2f * wedge * upper * radial;
+        });
+        return sheen;
+    }
+
     void paintValueArc (juce::Graphics& g, const KnobGeometry& k, const KnobStyle& style, float angle)
     {
         const auto from = style.bipolar ? juce::MathConstants<float>::twoPi : rotaryStart;
@@ -126,6 +152,10 @@ void paintKnob (Filmstrip& strip, const KnobStyle& style)
         g.addTransform (strip.unitsToFramePixels());
         paintGroove (g, k);
         paintCap (g, k);
+    }
+    {
+        juce::Graphics g (still);
+        g.drawImageAt (paintFaceSheen (strip, k), 0, 0);
     }
 
     strip.paintFrames (still, [&] (juce::Graphics& g, int frame)

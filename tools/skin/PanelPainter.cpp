@@ -306,7 +306,16 @@ namespace
 
     void paintSpectrumChannel (juce::Graphics& g)
     {
-        paintRecess (g, layout::spectrum.expanded (4.0f, 3.0f), 6.0f, 10.0f, juce::Colour (0xffe3e5e7));
+        const auto spectrum = layout::spectrum;
+        paintRecess (g, spectrum.expanded (4.0f, 3.0f), 6.0f, 10.0f, juce::Colour (0xffe3e5e7));
+
+        // Faint lines at 100 Hz, 1 kHz and 10 kHz of the display's logarithmic 20 Hz .. 20 kHz axis.
+        g.setColour (juce::Colours::black.withAlpha (0.07f));
+        for (const auto frequency : { 100.0f, 1000.0f, 10000.0f })
+        {
+            const auto x = spectrum.getX() + spectrum.getWidth() * std::log (frequency / 20.0f) / std::log (1000.0f);
+            g.fillRect (Rect (1.0f, spectrum.getHeight() - 4.0f).withCentre ({ x, spectrum.getCentreY() + 1.0f }));
+        }
     }
 
     void paintCentreEngraving (juce::Graphics& g, const Engraving& engraving)

@@ -33,9 +33,8 @@ ScorvaneEngine::ScorvaneEngine()
 //==============================================================================
 void ScorvaneEngine::prepare (double newSampleRate, int newMaximumBlockSize, int newNumChannels)
 {
-    const std::lock_guard<std::recursive_mutex> lock (settingsLock);
-
-    // Everything stored so far is taken up below, so no block start needs to repeat it.
+    // Everything stored so far is taken up below, so no block start needs to repeat it. A setter
+    // running meanwhile raises its flag again after storing, so its value is not lost.
     cutFiltersPending = false;
     tonePending = false;
     focusPending = false;
@@ -51,6 +50,10 @@ void ScorvaneEngine::prepare (double newSampleRate, int newMaximumBlockSize, int
     oversampler4x = std::make_unique<Oversampler> ((size_t) numChannels, 2, filterType, true, false);
     oversampler2x->initProcessing ((size_t) maximumBlockSize);
     oversampler4x->initProcessing ((size_t) maximumBlockSize);
+
+    // nearbyint rounds halves to the even neighbour in the default rounding mode.
+    latency2x = (int) std::nearbyint (oversampler2x->getLatencyInSamples());
+    latency4x = (int) std::nearbyint (oversampler4x->getLatencyInSamples());
 
     const juce::dsp::ProcessSpec hostSpec { sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numChannels };
     lowCutFilter.prepare (hostSpec);
@@ -72,58 +75,48 @@ void ScorvaneEngine::prepare (double newSampleRate, int newMaximumBlockSize, int
     applyFocus();
     applyTone();
 
-    const auto factor = oversamplingFactor.load();
-    prepareModules (factor);
-    latencySamples = latencyForFactor (factor);
+    prepareModules (oversamplingFactor.load());
+    publishLatency();
 }
 
 //==============================================================================
 void ScorvaneEngine::setLowCut (float hertz)
 {
-    const std::lock_guard<std::recursive_mutex> lock (settingsLock);
-
     if (storeIfChanged (lowCutHz, juce::jlimit (20.0f, 2000.0f, hertz)))
         cutFiltersPending = true;
 }
 
 void ScorvaneEngine::setHighCut (float hertz)
 {
-    const std::lock_guard<std::recursive_mutex> lock (settingsLock);
-
     if (storeIfChanged (highCutHz, juce::jlimit (1000.0f, 20000.0f, hertz)))
         cutFiltersPending = true;
 }
 
 void ScorvaneEngine::setTone (float percent)
 {
-    const std::lock_guard<std::recursive_mutex> lock (settingsLock);
-
     if (storeIfChanged (tonePercent, juce::jlimit (-100.0f, 100.0f, percent)))
         tonePending = true;
 }
 
 void ScorvaneEngine::setFocus (float percent)
 {
-    const std::lock_guard<std::recursive_mutex> lock (settingsLock);
-
     if (storeIfChanged (focusPercent, juce::jlimit (0.0f, 100.0f, percent)))
         focusPending = true;
 }
 
 void ScorvaneEngine::setOversample (int choice)
 {
-    const std::lock_guard<std::recursive_mutex> lock (settingsLock);
-
     const auto factor = factorForChoice (choice);
-    if (factor == oversamplingFactor.load())
+    if (oversamplingFactor.exchange (factor) == factor)
         return;
 
-    oversamplingFactor = factor;
-    if (! isPrepared)
+    // Stored before the prepared flag is read: a first prepare that this call races then either
+    // sees the new factor or has set the flag, which makes this call hand the switch over.
+    if (! isPrepared.load())
         return;
 
     factorPending = true;
-    latencySamples = latencyForFactor (factor);
+    publishLatency();
 
     if (onLatencyChanged)
         onLatencyChanged();
@@ -132,7 +125,6 @@ void ScorvaneEngine::setOversample (int choice)
 //==============================================================================
 void ScorvaneEngine::setModuleDrive (int moduleIndex, float decibels)
 {
-    const std::lock_guard<std::recursive_mutex> lock (settingsLock);
     auto& settings = moduleSettings[(size_t) moduleIndex];
 
     if (storeIfChanged (settings.driveTarget, juce::Decibels::decibelsToGain (decibels)))
@@ -141,7 +133,6 @@ void ScorvaneEngine::setModuleDrive (int moduleIndex, float decibels)
 
 void ScorvaneEngine::setModuleMix (int moduleIndex, float percent)
 {
-    const std::lock_guard<std::recursive_mutex> lock (settingsLock);
     auto& settings = moduleSettings[(size_t) moduleIndex];
 
     if (storeIfChanged (settings.mixTarget, juce::jlimit (0.0f, 1.0f, percent * 0.01f)))
@@ -150,7 +141,6 @@ void ScorvaneEngine::setModuleMix (int moduleIndex, float percent)
 
 void ScorvaneEngine::setModuleOut (int moduleIndex, float decibels)
 {
-    const std::lock_guard<std::recursive_mutex> lock (settingsLock);
     auto& settings = moduleSettings[(size_t) moduleIndex];
 
     if (storeIfChanged (settings.outTarget, juce::Decibels::decibelsToGain (decibels)))
@@ -159,7 +149,6 @@ void ScorvaneEngine::setModuleOut (int moduleIndex, float decibels)
 
 void ScorvaneEngine::setModuleVariant (int moduleIndex, int variant)
 {
-    const std::lock_guard<std::recursive_mutex> lock (settingsLock);
     auto& settings = moduleSettings[(size_t) moduleIndex];
 
     const auto clamped = juce::jlimit (0, scorvane::algorithms::highestVariant (moduleIndex), variant);
@@ -168,6 +157,11 @@ void ScorvaneEngine::setModuleVariant (int moduleIndex, int variant)
 
     settings.variantSetting = clamped;
     settings.variantPending = true;
+}
+
+void ScorvaneEngine::setModuleBand (int moduleIndex, float lowHz, float highHz)
+{
+    modules[(size_t) moduleIndex].setBand (lowHz, highHz);
 }
 
 //==============================================================================
@@ -205,12 +199,24 @@ int ScorvaneEngine::factorForChoice (int choice) noexcept
 
 int ScorvaneEngine::latencyForFactor (int factor) const noexcept
 {
-    const auto* oversampler = factor == 4 ? oversampler4x.get() : oversampler2x.get();
-    if (factor == 1 || oversampler == nullptr)
+    if (factor == 1)
         return 0;
 
-    // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    return (int) std::nearbyint (oversampler->getLatencyInSamples());
+    return factor == 4 ? latency4x.load() : latency2x.load();
+}
+
+void ScorvaneEngine::publishLatency() noexcept
+{
+    // Two threads may switch the factor at once. Each stores the latency of the factor it reads
+    // and looks again afterwards; the last store therefore belongs to the factor in force.
+    for (;;)
+    {
+        const auto factor = oversamplingFactor.load();
+        latencySamples = latencyForFactor (factor);
+
+        if (oversamplingFactor.load() == factor)
+            return;
+    }
 }
 
 juce::dsp::ProcessSpec ScorvaneEngine::moduleSpecFor (int factor) const noexcept
@@ -271,14 +277,35 @@ void ScorvaneEngine::applyPendingSettings() noexcept
         applyFocus();
 
     if (factorPending.exchange (false))
-        prepareModules (oversamplingFactor.load());
+        switchFactor (oversamplingFactor.load());
     else
         handOverModuleSettings (true);
+}
+
+void ScorvaneEngine::switchFactor (int factor) noexcept
+{
+    // The oversampler taken up again still holds the filter states of the last audio it
+    // processed, maybe seconds ago; it starts from silence instead of replaying them. One that
+    // stayed active (the factor went away and came back between two blocks) runs on.
+    if (factor != activeFactor)
+    {
+        if (factor == 2)
+            oversampler2x->reset();
+        else if (factor == 4)
+            oversampler4x->reset();
+    }
+
+    prepareModules (factor);
 }
 
 //==============================================================================
 void ScorvaneEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 {
+    // Before the first prepare there are no oversamplers and no filter states; a host or a
+    // validator that processes that early gets its audio back unchanged.
+    if (! isPrepared.load())
+        return;
+
     applyPendingSettings();
 
     const auto numSamples = buffer.getNumSamples();

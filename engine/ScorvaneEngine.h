@@ -8,14 +8,16 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 // The real-time signal chain: low and high cut, focus shelf, the six band modules (at the host
 // rate or inside a 2x/4x oversampler), tone tilt and DC blocker.
 //
-// Setters may run on any thread, also on two at once and while a block is processed. They only
-// store a value and raise a pending flag; the audio thread takes the value up at the start of the
-// next block, so a block always runs with one consistent set of settings.
+// Setters may run on any thread, also on two at once, while a block is processed (a VST3 host
+// applies automation on its audio thread) and while prepare runs. They take no lock: each stores
+// its value first and raises a pending flag after it, and whoever takes a value up (the next
+// block start, or prepare) lowers the flag before it reads the value, so a change that races
+// either is taken up at the latest by the block after. A block always runs with one consistent
+// set of settings.
 class ScorvaneEngine
 {
 public:
@@ -47,6 +49,7 @@ public:
     void setModuleMix (int moduleIndex, float percent);
     void setModuleOut (int moduleIndex, float decibels);
     void setModuleVariant (int moduleIndex, int variant);
+    void setModuleBand (int moduleIndex, float lowHz, float highHz);
 
     void applyTone() noexcept;
     void applyFocus() noexcept;
@@ -59,7 +62,7 @@ public:
     int maximumBlockSize = 512;
     int numChannels = 2;
     std::atomic<int> oversamplingFactor { 2 };
-    bool isPrepared = false;
+    std::atomic<bool> isPrepared { false };
     std::atomic<int> latencySamples { 0 };
 
     float dcBlockerCoefficient = 0.9995f;
@@ -88,15 +91,20 @@ public:
     std::atomic<bool> focusPending { false };
     std::atomic<bool> factorPending { false };
 
-    std::recursive_mutex settingsLock;
-
 private:
     // The factor the modules were last prepared for; only prepare and the block start change it,
     // so a block never runs the modules at a rate they were not prepared for.
     int activeFactor = 2;
 
+    // The rounded latencies of the two oversamplers, known from prepare on, so that a setter never
+    // reads an oversampler that a prepare on another thread may be replacing.
+    std::atomic<int> latency2x { 0 };
+    std::atomic<int> latency4x { 0 };
+
     static int factorForChoice (int choice) noexcept;
     int latencyForFactor (int factor) const noexcept;
+    void publishLatency() noexcept;
+    void switchFactor (int factor) noexcept;
     juce::dsp::ProcessSpec moduleSpecFor (int factor) const noexcept;
 
     void applyPendingSettings() noexcept;

@@ -11,42 +11,9 @@ KRScorvaneAudioProcessor::KRScorvaneAudioProcessor()
       apvts (*this, nullptr, stateTypeName, ScorvaneParams::createParameterLayout())
 {
     engine.onLatencyChanged = [this] { setLatencySamples (engine.latencySamples.load()); };
-    resolveModuleParameters();
-
-    for (const auto& id : routedParameterIDs())
-        apvts.addParameterListener (id, this);
 }
 
-KRScorvaneAudioProcessor::~KRScorvaneAudioProcessor()
-{
-    for (const auto& id : routedParameterIDs())
-        apvts.removeParameterListener (id, this);
-}
-
-void KRScorvaneAudioProcessor::resolveModuleParameters()
-{
-    using namespace ScorvaneParams;
-
-    for (int i = 0; i < numModules; ++i)
-    {
-        auto& module = moduleParameters[(size_t) i];
-        module = { driveID (i), mixID (i), outID (i), loID (i), hiID (i), variantID (i) };
-        module.lowValue = apvts.getRawParameterValue (module.low);
-        module.highValue = apvts.getRawParameterValue (module.high);
-    }
-}
-
-juce::StringArray KRScorvaneAudioProcessor::routedParameterIDs()
-{
-    using namespace ScorvaneParams;
-    juce::StringArray ids;
-
-    for (int i = 0; i < numModules; ++i)
-        ids.addArray ({ driveID (i), mixID (i), outID (i), loID (i), hiID (i), variantID (i) });
-
-    ids.addArray ({ lowCutID, highCutID, toneID, focusID, oversampleID });
-    return ids;
-}
+KRScorvaneAudioProcessor::~KRScorvaneAudioProcessor() = default;
 
 //==============================================================================
 const juce::String KRScorvaneAudioProcessor::getName() const { return "Scorvane Ondrel"; }
@@ -134,57 +101,9 @@ float KRScorvaneAudioProcessor::valueOf (const juce::String& parameterID) const
     return apvts.getRawParameterValue (parameterID)->load();
 }
 
-void KRScorvaneAudioProcessor::setModuleBandFromTree (int moduleIndex)
-{
-    const auto& module = moduleParameters[(size_t) moduleIndex];
-    engine.modules[(size_t) moduleIndex].setBand (module.lowValue->load(), module.highValue->load());
-}
-
-void KRScorvaneAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    using namespace ScorvaneParams;
-
-    if (! isPrepared.load())
-        return;
-
-    if (parameterID == lowCutID)            engine.setLowCut (newValue);
-    else if (parameterID == highCutID)      engine.setHighCut (newValue);
-    else if (parameterID == toneID)         engine.setTone (newValue);
-    else if (parameterID == focusID)        engine.setFocus (newValue);
-    else if (parameterID == oversampleID)   engine.setOversample (juce::roundToInt (newValue));
-    else
-    {
-        for (int i = 0; i < numModules; ++i)
-        {
-            const auto& module = moduleParameters[(size_t) i];
-            if (parameterID == module.drive)        { engine.setModuleDrive (i, newValue); return; }
-            if (parameterID == module.mix)          { engine.setModuleMix (i, newValue); return; }
-            if (parameterID == module.out)          { engine.setModuleOut (i, newValue); return; }
-            if (parameterID == module.variant)      { engine.setModuleVariant (i, juce::roundToInt (newValue)); return; }
-            if (parameterID == module.low || parameterID == module.high) { setModuleBandFromTree (i); return; }
-        }
-    }
-}
-
 void KRScorvaneAudioProcessor::pushAllParametersToEngine()
 {
-    using namespace ScorvaneParams;
-
-    engine.setLowCut (valueOf (lowCutID));
-    engine.setHighCut (valueOf (highCutID));
-    engine.setTone (valueOf (toneID));
-    engine.setFocus (valueOf (focusID));
-    engine.setOversample (juce::roundToInt (valueOf (oversampleID)));
-
-    for (int i = 0; i < numModules; ++i)
-    {
-        const auto& module = moduleParameters[(size_t) i];
-        engine.setModuleDrive (i, valueOf (module.drive));
-        engine.setModuleMix (i, valueOf (module.mix));
-        engine.setModuleOut (i, valueOf (module.out));
-        setModuleBandFromTree (i);
-        engine.setModuleVariant (i, juce::roundToInt (valueOf (module.variant)));
-    }
+    routing.pushAll();
 }
 
 //==============================================================================

@@ -3,18 +3,17 @@
 #include "editor/FilmstripAssets.h"
 #include "engine/ScorvaneEngine.h"
 #include "processor/MidiLearnManager.h"
+#include "processor/ParameterRouting.h"
 #include "processor/Parameters.h"
 #include "processor/SpectrumAnalyzer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 
 // The object the host talks to: owns the parameters and the engine, runs every block through the
 // engine, keeps the output meters and feeds the spectrum analyzer.
-class KRScorvaneAudioProcessor : public juce::AudioProcessor,
-                                 private juce::AudioProcessorValueTreeState::Listener
+class KRScorvaneAudioProcessor : public juce::AudioProcessor
 {
 public:
     KRScorvaneAudioProcessor();
@@ -62,24 +61,11 @@ public:
     MidiLearnManager midiLearnManager { apvts };
 
 private:
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void setModuleBandFromTree (int moduleIndex);
-    void resolveModuleParameters();
     float valueOf (const juce::String& parameterID) const;
     void keepValuesTheStateLacks (juce::ValueTree& newState) const;
 
-    static juce::StringArray routedParameterIDs();
-
-    // A module's identifiers and band-edge values, resolved once, so that routing a change (which
-    // a VST3 host may deliver on its audio thread) neither builds strings nor searches the tree.
-    struct ModuleParameters
-    {
-        juce::String drive, mix, out, low, high, variant;
-        std::atomic<float>* lowValue = nullptr;
-        std::atomic<float>* highValue = nullptr;
-    };
-
-    std::array<ModuleParameters, ScorvaneParams::numModules> moduleParameters;
+    // Parameter changes to the engine; it stops listening before the members it uses go.
+    ParameterRouting routing { apvts, engine, isPrepared };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRScorvaneAudioProcessor)
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -29,6 +30,44 @@ void callSettersUntil (const std::atomic<bool>& stop, ScorvaneEngine& engine, ju
                                                              2000.0f + 18000.0f * random.nextFloat());
         }
     }
+}
+
+// The block after the last setter call runs with exactly what the setters stored last, and the
+// latency figure belongs to the factor in force.
+void expectTheNextBlockRunsWithTheStoredSettings (ScorvaneEngine& engine, juce::AudioBuffer<float>& buffer)
+{
+    engine.process (buffer);
+
+    const auto rate = engine.sampleRate;
+    const auto factor = engine.oversamplingFactor.load();
+    for (size_t i = 0; i < engine.modules.size(); ++i)
+    {
+        const auto& module = engine.modules[i];
+        const auto& settings = engine.moduleSettings[i];
+        EXPECT_DOUBLE_EQ (module.sampleRate.load(), rate * factor) << "module " << i;
+        EXPECT_EQ (module.variant, settings.variantSetting.load()) << "module " << i;
+        EXPECT_EQ (module.driveGain.getTargetValue(), settings.driveTarget.load()) << "module " << i;
+        EXPECT_EQ (module.mixAmount.getTargetValue(), settings.mixTarget.load()) << "module " << i;
+        EXPECT_EQ (module.outGain.getTargetValue(), settings.outTarget.load()) << "module " << i;
+        EXPECT_FALSE (module.bandPending.load()) << "module " << i;
+    }
+
+    const auto tiltDb = engine.tonePercent.load() / 100.0f * 6.0f;
+    const auto expectedHighShelf = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
+        rate, 700.0f, 0.707f, juce::Decibels::decibelsToGain (tiltDb));
+    EXPECT_FLOAT_EQ (engine.toneHighShelf.state->getRawCoefficients()[0], expectedHighShelf[0] / expectedHighShelf[3]);
+    EXPECT_FALSE (engine.cutFiltersPending.load() || engine.tonePending.load() || engine.focusPending.load()
+                  || engine.factorPending.load());
+
+    auto expectedLatency = 0;
+    if (factor > 1)
+    {
+        juce::dsp::Oversampling<float> oversampler (1, factor == 4 ? 2 : 1,
+                                                    juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+        oversampler.initProcessing (64);
+        expectedLatency = (int) std::nearbyint (oversampler.getLatencyInSamples());
+    }
+    EXPECT_EQ (engine.latencySamples.load(), expectedLatency) << "factor " << factor;
 }
 } // namespace
 
@@ -61,26 +100,26 @@ TEST (EngineConcurrency, SettersOnTwoThreadsDuringPlaybackLoseNothing)
     setterB.join();
     EXPECT_TRUE (allFinite);
 
-    // The block after the last setter call runs with exactly what the setters stored last.
-    engine.process (buffer);
+    expectTheNextBlockRunsWithTheStoredSettings (engine, buffer);
+}
 
-    const auto factor = engine.oversamplingFactor.load();
-    for (size_t i = 0; i < engine.modules.size(); ++i)
-    {
-        const auto& module = engine.modules[i];
-        const auto& settings = engine.moduleSettings[i];
-        EXPECT_DOUBLE_EQ (module.sampleRate.load(), 48000.0 * factor) << "module " << i;
-        EXPECT_EQ (module.variant, settings.variantSetting.load()) << "module " << i;
-        EXPECT_EQ (module.driveGain.getTargetValue(), settings.driveTarget.load()) << "module " << i;
-        EXPECT_EQ (module.mixAmount.getTargetValue(), settings.mixTarget.load()) << "module " << i;
-        EXPECT_EQ (module.outGain.getTargetValue(), settings.outTarget.load()) << "module " << i;
-        EXPECT_FALSE (module.bandPending.load()) << "module " << i;
-    }
+TEST (EngineConcurrency, SettersRacingPrepareLoseNothing)
+{
+    // A host may re-prepare while its automation or a state restore is still setting values.
+    ScorvaneEngine engine;
+    std::atomic<bool> stop { false };
+    std::thread setterA (callSettersUntil, std::cref (stop), std::ref (engine), 21);
+    std::thread setterB (callSettersUntil, std::cref (stop), std::ref (engine), 22);
 
-    const auto tiltDb = engine.tonePercent.load() / 100.0f * 6.0f;
-    const auto expectedHighShelf = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
-        48000.0, 700.0f, 0.707f, juce::Decibels::decibelsToGain (tiltDb));
-    EXPECT_FLOAT_EQ (engine.toneHighShelf.state->getRawCoefficients()[0], expectedHighShelf[0] / expectedHighShelf[3]);
-    EXPECT_FALSE (engine.cutFiltersPending.load() || engine.tonePending.load() || engine.focusPending.load()
-                  || engine.factorPending.load());
+    juce::Random random (4);
+    for (int round = 0; round < 150; ++round)
+        engine.prepare (round % 2 == 0 ? 44100.0 : 48000.0, 64 + random.nextInt (448), 1 + random.nextInt (2));
+
+    stop = true;
+    setterA.join();
+    setterB.join();
+
+    juce::AudioBuffer<float> buffer (engine.numChannels, 64);
+    buffer.clear();
+    expectTheNextBlockRunsWithTheStoredSettings (engine, buffer);
 }

@@ -135,6 +135,42 @@ TEST (Processor, RoutingReachesEachEngineSetting)
     EXPECT_FALSE (engine.tonePending.load());
 }
 
+TEST (Processor, BlocksBeforePreparePassUnchangedAndBlocksAfterReleaseRunAsBefore)
+{
+    juce::AudioBuffer<float> noise (2, 1500);
+    juce::Random random (5);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < noise.getNumSamples(); ++n)
+            noise.setSample (c, n, random.nextFloat() - 0.5f);
+
+    // A host or validator that processes before preparing gets its audio back.
+    KRScorvaneAudioProcessor early;
+    setParameter (early, "m1mix", 100.0f);
+    auto block = noise;
+    juce::MidiBuffer midi;
+    early.processBlock (block, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < block.getNumSamples(); ++n)
+            ASSERT_EQ (block.getSample (c, n), noise.getSample (c, n));
+
+    // Released, the engine keeps its preparation: blocks come out as if it never was.
+    KRScorvaneAudioProcessor released, playing;
+    for (auto* processor : { &released, &playing })
+    {
+        setParameter (*processor, "m1mix", 100.0f);
+        setParameter (*processor, "m1drive", 18.0f);
+        processor->prepareToPlay (48000.0, 512);
+    }
+    released.releaseResources();
+
+    auto fromReleased = noise, fromPlaying = noise;
+    released.processBlock (fromReleased, midi);
+    playing.processBlock (fromPlaying, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < noise.getNumSamples(); ++n)
+            ASSERT_EQ (fromReleased.getSample (c, n), fromPlaying.getSample (c, n));
+}
+
 TEST (OutputMeters, ClipFlagAndPeakHold)
 {
     std::atomic<float> peakHold { 0.0f };

@@ -1,3 +1,4 @@
+#include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorSnapshot.h"
 #include "support/RandomAutomation.h"
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -195,17 +197,43 @@ TEST (RealtimeSafety, TheGuardSeesWhatItLooksFor)
     }
 }
 
-TEST (RealtimeSafety, RoutingAParameterChangeAllocatesNothing)
+TEST (RealtimeSafety, RoutingAParameterChangeAllocatesLocksAndCallsNothingOfItsOwn)
 {
-    // VST3 hosts may deliver automation on their audio thread, where the routing then runs.
+    // VST3 hosts deliver automation on their audio thread, where the routing then runs. The
+    // framework's change notification takes a listener lock of its own; a change of the one
+    // parameter that is not routed shows what the framework does by itself.
     KRScorvaneAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
-    juce::Random random (9);
 
-    for (auto* parameter : processor.getParameters())
+    std::vector<RealtimeViolations> changes;
+    RealtimeViolations frameworkOnly;
+    bool systemCallsForbidden = false;
+    changes.reserve (100);
+
+    std::thread hostAudioThread ([&]
     {
-        const auto value = random.nextFloat();
-        const auto violations = scorvane::testing::watchThisThread ([&] { parameter->setValueNotifyingHost (value); });
+        systemCallsForbidden = scorvane::testing::forbidSystemCallsOnThisThread();
+        auto* unrouted = processor.apvts.getParameter (ScorvaneParams::presetIndexID);
+        frameworkOnly = scorvane::testing::watchThisThread ([&] { unrouted->setValueNotifyingHost (0.5f); });
+
+        for (auto* parameter : processor.getParameters())
+            for (const auto value : { 0.9f, 0.1f })
+                changes.push_back (scorvane::testing::watchThisThread ([&] { parameter->setValueNotifyingHost (value); }));
+    });
+    hostAudioThread.join();
+
+    ASSERT_EQ (changes.size(), 2u * (size_t) processor.getParameters().size());
+    EXPECT_EQ (frameworkOnly.allocations, 0);
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        const auto* parameter = processor.getParameters()[(int) (i / 2)];
+        const auto& violations = changes[i];
         EXPECT_EQ (violations.allocations, 0) << parameter->getName (100);
+        EXPECT_EQ (violations.lockAttempts, frameworkOnly.lockAttempts) << parameter->getName (100);
+        if (scorvane::testing::canWatchSystemCalls())
+        {
+            EXPECT_TRUE (systemCallsForbidden);
+            EXPECT_EQ (violations.systemCalls, 0) << parameter->getName (100);
+        }
     }
 }

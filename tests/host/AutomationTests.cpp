@@ -118,6 +118,54 @@ TEST_P (HostedAutomation, OversamplingChangesDuringPlaybackKeepTheLatencyRight)
     EXPECT_EQ (plugin().nonFiniteOutputSamples(), 0);
 }
 
+TEST_P (HostedAutomation, SwitchingOversamplingNeverBringsBackEarlierAudio)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> loudChoices;   // a quarter of a second of programme at each
+        std::vector<int> silentChoices; // the first, a second of silence, then the others one by one
+    };
+    const Case cases[] = {
+        { "2x, Off, back to 2x", { 1 }, { 0, 1 } },
+        { "4x and 2x loud, then Off, 4x, 2x", { 2, 1 }, { 0, 2, 1 } },
+    };
+
+    const auto channels = plugin().processor().getTotalNumOutputChannels();
+    auto silence = [channels] (double seconds)
+    {
+        juce::AudioBuffer<float> buffer (channels, (int) (seconds * sampleRate));
+        buffer.clear();
+        return buffer;
+    };
+    const auto silentSecond = silence (1.0), silentTenth = silence (0.1);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (plugin().prepare (sampleRate, defaultBlockSize));
+        engageAllModules();
+
+        for (const auto choice : c.loudChoices)
+        {
+            plugin().setParameter ("oversample", normalisedChoice (choice, 3));
+            playBlocks ((int) sampleRate / 4 / defaultBlockSize);
+        }
+
+        plugin().setParameter ("oversample", normalisedChoice (c.silentChoices.front(), 3));
+        plugin().process (silentSecond);
+
+        for (size_t i = 1; i < c.silentChoices.size(); ++i)
+        {
+            const auto choice = c.silentChoices[i];
+            plugin().setParameter ("oversample", normalisedChoice (choice, 3));
+            const auto output = plugin().process (silentTenth);
+            EXPECT_LT (output.getMagnitude (0, output.getNumSamples()), 1.0e-6f)
+                << "after switching to " << expectedParameter ("oversample").choices[choice];
+        }
+    }
+}
+
 TEST_P (HostedAutomation, AfterOversamplingChangesTheAudioIsDelayedByTheReportedLatency)
 {
     ASSERT_TRUE (plugin().prepare (sampleRate, defaultBlockSize));

@@ -2,14 +2,18 @@
 // outputs back, and reports the gain of the loop once the signal has settled.
 //
 //   ScorvaneJackLoopProbe <send-1> <send-2> <return-1> <return-2>
+//                         [<midi-to> <controller> <value> <expected gain in dB>]
 //
 // The ports are full JACK port names of the client under test ("scorvane:audio_in_1"). The probe
 // waits for them to appear (the client under test may still be starting), connects them itself
-// and exits 0 when both channels come back finite, not silent and within 0.1 dB of unity. The
+// and exits 0 when both channels come back finite, not silent and within 0.1 dB of unity. With
+// the MIDI arguments it also sends a control change on channel 1 to the MIDI port, in every cycle
+// from the first on, and expects the given gain instead of unity. The
 // levels are RMS over whole seconds of a steady sine, so the latency of the client under test
 // (one JACK cycle for the loop, plus its own) does not enter the result.
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <array>
 #include <atomic>
@@ -19,6 +23,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace
 {
 constexpr int channelCount = 2;
@@ -27,6 +33,7 @@ constexpr double amplitude = 0.25; // -12 dBFS: well inside the engine's linear 
 constexpr double settleSeconds = 0.5;
 constexpr double measureSeconds = 2.0;
 constexpr double toleranceDb = 0.1;
+constexpr double controlledToleranceDb = 0.25;
 constexpr auto wallClockLimit = std::chrono::seconds (30);
 constexpr auto portWaitLimit = std::chrono::seconds (30);
 
@@ -39,13 +46,26 @@ struct LoopMeasurement
     bool allReturnedFinite = true;
 };
 
+// A control change the probe sends, and the gain it then expects.
+struct ControllerSend
+{
+    std::string port;
+    unsigned char controller = 0;
+    unsigned char value = 0;
+    double expectedGainDb = 0.0;
+};
+
 class LoopProbe
 {
 public:
+    explicit LoopProbe (const ControllerSend* controllerToSend) : controllerSend (controllerToSend) {}
+
     bool open()
     {
         jack_status_t status {};
-        client = jack_client_open ("scorvane-loop-probe", JackNoStartServer, &status);
+        // JACK names a client's sockets after the client alone, whatever its server.
+        const auto name = "scorvane-loop-probe-" + std::to_string (::getpid());
+        client = jack_client_open (name.c_str(), JackNoStartServer, &status);
 
         if (client == nullptr)
         {
@@ -64,6 +84,16 @@ public:
             if (sendPorts[channel] == nullptr || returnPorts[channel] == nullptr)
             {
                 std::fprintf (stderr, "probe: cannot register ports\n");
+                return false;
+            }
+        }
+
+        if (controllerSend != nullptr)
+        {
+            midiPort = jack_port_register (client, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+            if (midiPort == nullptr)
+            {
+                std::fprintf (stderr, "probe: cannot register the MIDI port\n");
                 return false;
             }
         }
@@ -91,6 +121,9 @@ public:
             for (int channel = 0; channel < channelCount; ++channel)
                 allThere = allThere && jack_port_by_name (client, sendTo[channel].c_str()) != nullptr
                            && jack_port_by_name (client, returnFrom[channel].c_str()) != nullptr;
+
+            if (controllerSend != nullptr)
+                allThere = allThere && jack_port_by_name (client, controllerSend->port.c_str()) != nullptr;
 
             if (allThere)
                 return true;
@@ -122,6 +155,12 @@ public:
                               returnFrom[channel].c_str());
                 return false;
             }
+        }
+
+        if (controllerSend != nullptr && jack_connect (client, jack_port_name (midiPort), controllerSend->port.c_str()) != 0)
+        {
+            std::fprintf (stderr, "probe: cannot connect %s\n", controllerSend->port.c_str());
+            return false;
         }
 
         // Returned samples count only from now on, when the connections are in place.
@@ -180,6 +219,18 @@ private:
 
         const auto phaseStep = 2.0 * M_PI * frequencyHz / sampleRate;
 
+        if (midiPort != nullptr)
+        {
+            auto* midi = jack_port_get_buffer (midiPort, frames);
+            jack_midi_clear_buffer (midi);
+
+            if (connected.load())
+            {
+                const unsigned char message[] { 0xb0, controllerSend->controller, controllerSend->value };
+                jack_midi_event_write (midi, 0, message, sizeof (message));
+            }
+        }
+
         // The client under test may register its ports before it processes; the settling time
         // counts from the first sound that comes back.
         if (connected.load() && ! signalReturned)
@@ -229,7 +280,9 @@ private:
         }
     }
 
+    const ControllerSend* controllerSend = nullptr;
     jack_client_t* client = nullptr;
+    jack_port_t* midiPort = nullptr;
     std::array<jack_port_t*, channelCount> sendPorts {};
     std::array<jack_port_t*, channelCount> returnPorts {};
     double sampleRate = 48000.0;
@@ -249,7 +302,7 @@ double decibels (double energyRatio)
     return 10.0 * std::log10 (energyRatio);
 }
 
-bool judge (const LoopMeasurement& measurement)
+bool judge (const LoopMeasurement& measurement, double expectedGainDb, double tolerance)
 {
     bool passed = measurement.allReturnedFinite;
 
@@ -269,11 +322,11 @@ bool judge (const LoopMeasurement& measurement)
         }
 
         const auto gainDb = decibels (returned / sent);
-        const bool withinTolerance = std::abs (gainDb) <= toleranceDb;
+        const bool withinTolerance = std::abs (gainDb - expectedGainDb) <= tolerance;
         const auto samples = static_cast<double> (measurement.samples);
-        std::printf ("channel %d: sent %.2f dBFS RMS, returned %.2f dBFS RMS, gain %+.4f dB (%s)\n", channel + 1,
-                     decibels (sent / samples), decibels (returned / samples), gainDb,
-                     withinTolerance ? "within 0.1 dB of unity" : "OUTSIDE 0.1 dB of unity");
+        std::printf ("channel %d: sent %.2f dBFS RMS, returned %.2f dBFS RMS, gain %+.4f dB (%s %.2f dB of %+.2f dB)\n",
+                     channel + 1, decibels (sent / samples), decibels (returned / samples), gainDb,
+                     withinTolerance ? "within" : "OUTSIDE", tolerance, expectedGainDb);
         passed = passed && withinTolerance;
     }
 
@@ -283,16 +336,28 @@ bool judge (const LoopMeasurement& measurement)
 
 int main (int argc, char** argv)
 {
-    if (argc != 1 + 2 * channelCount)
+    const auto audioArguments = 1 + 2 * channelCount;
+    if (argc != audioArguments && argc != audioArguments + 4)
     {
-        std::fprintf (stderr, "usage: %s <send-1> <send-2> <return-1> <return-2>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <send-1> <send-2> <return-1> <return-2> "
+                              "[<midi-to> <controller> <value> <expected gain in dB>]\n", argv[0]);
         return 2;
     }
 
     const std::array<std::string, channelCount> sendTo { argv[1], argv[2] };
     const std::array<std::string, channelCount> returnFrom { argv[3], argv[4] };
 
-    LoopProbe probe;
+    ControllerSend controller;
+    const auto sendsController = argc > audioArguments;
+    if (sendsController)
+    {
+        controller.port = argv[5];
+        controller.controller = static_cast<unsigned char> (std::stoi (argv[6]) & 0x7f);
+        controller.value = static_cast<unsigned char> (std::stoi (argv[7]) & 0x7f);
+        controller.expectedGainDb = std::stod (argv[8]);
+    }
+
+    LoopProbe probe (sendsController ? &controller : nullptr);
     const bool ran = probe.open() && probe.waitForPorts (sendTo, returnFrom) && probe.start (sendTo, returnFrom)
                      && probe.waitForMeasurement();
     probe.close();
@@ -300,5 +365,5 @@ int main (int argc, char** argv)
     if (! ran)
         return 1;
 
-    return judge (probe.result()) ? 0 : 1;
+    return judge (probe.result(), controller.expectedGainDb, sendsController ? controlledToleranceDb : toleranceDb) ? 0 : 1;
 }

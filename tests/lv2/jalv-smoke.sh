@@ -2,7 +2,12 @@
 # LV2 smoke test in a host nobody on the team wrote: jalv runs the built bundle as a JACK client
 # on a private jackd with the dummy driver, and the loop probe sends a stereo sine through it.
 #
-#   jalv-smoke.sh <loop-probe> <the .lv2 bundle> <plug-in URI>
+#   jalv-smoke.sh <loop-probe> <the .lv2 bundle> <plug-in URI> [<mapped-state writer>]
+#
+# With the state writer, jalv starts from a state in which controller 74 on MIDI channel 1 is
+# mapped to the low cut, and the probe sends that controller at its top value to jalv's MIDI
+# input. jalv gives a plug-in MIDI only on a port its TTL declares for it, so this shows that a
+# mapped controller reaches the plug-in in a host that follows the TTL.
 #
 # Exits 77 (reported by ctest as skipped) when jackd or jalv is missing, except under CI, where
 # the tools are installed and a missing one is a failure.
@@ -11,6 +16,7 @@ set -euo pipefail
 probe="$1"
 bundle="$2"
 uri="$3"
+state_writer="${4:-}"
 
 for tool in jackd jalv jack_wait; do
     if ! command -v "$tool" > /dev/null; then
@@ -62,6 +68,9 @@ export HOME="$work/home"
 mkdir -p "$HOME"
 export LV2_PATH="$(cd "$(dirname "$bundle")" && pwd)"
 export JACK_DEFAULT_SERVER="scorvane-jalv-smoke-$$"
+# JACK names a client's sockets after the client alone, not its server, so two runs at once (two
+# of these tests, or two checkouts on one machine) need client names of their own.
+client="scorvane-$$"
 export JACK_NO_AUDIO_RESERVATION=1
 
 # Synchronous mode and a long client timeout: on a busy machine a late cycle is waited for, not
@@ -77,20 +86,33 @@ if ! jack_wait --wait --timeout 10 > "$work/jack_wait.log" 2>&1; then
     exit 1
 fi
 
+jalv_options=()
+probe_controller=()
+expectation="passed the test signal at unity"
+if [ -n "$state_writer" ]; then
+    step "writing a state that maps controller 74 on channel 1 to the low cut"
+    "$state_writer" "$work/state" "$uri" 1 74 lowCut
+    jalv_options=(-l "$work/state")
+    # Value 127 sets the low cut to its top, 2 kHz; the 1 kHz test sine then comes through the
+    # second-order high-pass 12.37 dB down.
+    probe_controller=("$client:in" 74 127 -12.37)
+    expectation="took the mapped controller: the low cut moved to 2 kHz"
+fi
+
 # jalv reads commands from its standard input and quits at its end, so it gets a pipe that
 # stays open until the cleanup closes it.
 step "starting jalv"
 mkfifo "$work/jalv-input"
-jalv -x -n scorvane "$uri" < "$work/jalv-input" > "$work/jalv.log" 2>&1 &
+jalv -x -n "$client" "${jalv_options[@]}" "$uri" < "$work/jalv-input" > "$work/jalv.log" 2>&1 &
 jalv_pid=$!
 exec {jalv_stdin}> "$work/jalv-input"
 
-ports=(scorvane:audio_in_1 scorvane:audio_in_2 scorvane:audio_out_1 scorvane:audio_out_2)
+ports=("$client:audio_in_1" "$client:audio_in_2" "$client:audio_out_1" "$client:audio_out_2")
 
 # The probe waits for jalv's ports itself, up to 30 s.
 step "sending the test signal through jalv"
-if ! "$probe" "${ports[@]}"; then
-    echo "FAIL: jalv did not pass the signal at unity (or did not start: see its log)"
+if ! "$probe" "${ports[@]}" "${probe_controller[@]}"; then
+    echo "FAIL: the plug-in in jalv did not do as expected (or jalv did not start: see its log)"
     show_logs
     exit 1
 fi
@@ -101,4 +123,4 @@ if ! kill -0 "$jalv_pid" 2> /dev/null; then
     exit 1
 fi
 
-step "jalv ran the plug-in and passed the test signal at unity"
+step "jalv ran the plug-in, which $expectation"

@@ -35,7 +35,13 @@ void ModuleScreen::timerCallback()
         return;
 
     scrollPhase = nextScrollPhase (scrollPhase);
-    repaint();
+
+    // Only the plot moves: the title, and the type selector and band labels lying over the
+    // screen, are left alone.
+    const auto plot = plotAreaFor ((float) getWidth(), (float) getHeight());
+    repaint (juce::Rectangle<float> (plot.left, plot.centreY - plot.amplitude, plot.width, 2.0f * plot.amplitude)
+                 .expanded (3.0f)
+                 .getSmallestIntegerContainer());
 }
 
 float ModuleScreen::cornerSizeFor (float height)

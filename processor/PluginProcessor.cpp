@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "processor/OutputMeters.h"
 #include "processor/Parameters.h"
 #include "processor/StateBlob.h"
@@ -39,7 +40,7 @@ scorvane::FilmstripAssets& KRScorvaneAudioProcessor::getFilmstripAssets()
 
 juce::AudioProcessorEditor* KRScorvaneAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KRScorvaneAudioProcessorEditor (*this, apvts);
 }
 
 bool KRScorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

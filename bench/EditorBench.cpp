@@ -1,0 +1,110 @@
+// What the open plug-in window costs: one full paint and one display tick at the start size and
+// at the largest size, and the process's share of one core while the window is open and idle on
+// a real display.
+#include "tests/support/EditorProbe.h"
+#include "tests/support/SkinFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace juce
+{
+// The framework's own step of its message loop (Linux); the public loop cannot be restarted,
+// and this benchmark runs one for each window size.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+// One processor with its skin and window, kept for all benchmarks of the run.
+struct OpenWindow
+{
+    OpenWindow()
+    {
+        const auto skin = scorvane::testing::skinFolderNear (juce::File (SCORVANE_STANDALONE_FOLDER));
+        if (skin != juce::File())
+            processor.filmstripAssets.loadFrom (skin);
+        editor.reset (dynamic_cast<KRScorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+        processor.peakHold = 0.5f; // the level glow lit, as it is while audio plays
+    }
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    KRScorvaneAudioProcessor processor;
+    std::unique_ptr<KRScorvaneAudioProcessorEditor> editor;
+};
+
+OpenWindow& window()
+{
+    static OpenWindow open;
+    return open;
+}
+
+void BM_EditorFullPaint (benchmark::State& state)
+{
+    auto& editor = *window().editor;
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+    EditorProbe::tick (editor);
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+BENCHMARK (BM_EditorFullPaint)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Unit (benchmark::kMillisecond);
+
+void BM_EditorTimerTick (benchmark::State& state)
+{
+    auto& editor = *window().editor;
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+
+    for (auto _ : state)
+        EditorProbe::tick (editor);
+}
+BENCHMARK (BM_EditorTimerTick)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + 1.0e-6 * (double) usage.ru_utime.tv_usec
+         + (double) usage.ru_stime.tv_sec + 1.0e-6 * (double) usage.ru_stime.tv_usec;
+}
+
+// The window on screen for two seconds with its timers running: the process's CPU time over the
+// wall time, in percent of one core. Needs an X display.
+void BM_EditorOpenIdleCoreShare (benchmark::State& state)
+{
+    const auto* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == 0)
+    {
+        state.SkipWithError ("needs an X display");
+        for (auto _ : state) {}
+        return;
+    }
+
+    auto& editor = *window().editor;
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+    editor.setVisible (true);
+    editor.addToDesktop (0);
+
+    for (auto _ : state)
+    {
+        const auto cpuBefore = processCpuSeconds();
+        const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+        while (juce::Time::getMillisecondCounterHiRes() - wallBefore < 3000.0)
+            juce::dispatchNextMessageOnSystemQueue (false);
+        const auto wall = 0.001 * (juce::Time::getMillisecondCounterHiRes() - wallBefore);
+        state.counters["core_percent"] = 100.0 * (processCpuSeconds() - cpuBefore) / wall;
+    }
+
+    editor.removeFromDesktop();
+}
+BENCHMARK (BM_EditorOpenIdleCoreShare)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Iterations (1)->Unit (benchmark::kSecond);
+} // namespace

@@ -1,0 +1,377 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/BandRule.h"
+#include "editor/CanvasScaling.h"
+#include "editor/EditorLayout.h"
+#include "editor/FilmstripFrame.h"
+#include "editor/FilmstripRenderer.h"
+#include "editor/MeterBallistics.h"
+#include "engine/curves/CurveFamilies.h"
+
+#include <iterator>
+#include <tuple>
+
+namespace
+{
+// The band sliders' range: equal travel on either side of 632 Hz, which is roughly where the
+// ear's interest is balanced between the low and the high bands.
+constexpr double bandLowestHz = 20.0;
+constexpr double bandHighestHz = 20000.0;
+constexpr double bandMidPointHz = 632.0;
+
+const juce::Image* quarters (const scorvane::FilmstripAssets::QFilmstrip& strip)
+{
+    return std::data (strip);
+}
+} // namespace
+
+KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioProcessor& owner,
+                                                                juce::AudioProcessorValueTreeState& tree)
+    : juce::AudioProcessorEditor (owner),
+      apvts (tree),
+      processor (owner)
+{
+    // Other threads hand changes over through the deferred calls' safe pointers; making the
+    // pointer's shared part here, on the message thread, keeps them from racing to create it.
+    { const juce::Component::SafePointer<KRScorvaneAudioProcessorEditor> warmUp (this); }
+
+    knobSpecs = scorvane::controls::makeKnobSpecs();
+
+    filmstripAssets = &processor.getFilmstripAssets();
+    assetsReady = true;
+
+    initializeControls();
+
+    controlsReady = true;
+    resized();
+    refreshFilmstripFrames();
+    for (int m = 0; m < numModules; ++m)
+        updateModelWaveform (m);
+
+    setOpaque (true);
+    setResizable (true, true);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    if (auto* aspectKeeper = getConstrainer())
+        aspectKeeper->setFixedAspectRatio ((double) maximumWidth / (double) maximumHeight);
+    setSize (initialWidth, initialHeight);
+
+    startTimer (timerIntervalMs);
+}
+
+void KRScorvaneAudioProcessorEditor::initializeControls()
+{
+    for (int k = 0; k < numKnobs; ++k)
+    {
+        auto& slider = knobSliders[(size_t) k];
+        const auto& spec = knobSpecs[(size_t) k];
+        slider.setLookAndFeel (&overlayLookAndFeel);
+        slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        slider.setRotaryParameters (1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        slider.addListener (this);
+        addAndMakeVisible (slider);
+
+        if (apvts.getParameter (spec.paramID) != nullptr)
+            knobAttachments[(size_t) k] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, spec.paramID, slider);
+
+        auto& label = knobLabels[(size_t) k];
+        label.attachTo (apvts.getParameter (spec.paramID));
+        addAndMakeVisible (label);
+    }
+
+    for (int m = 0; m < numModules; ++m)
+    {
+        const auto index = (size_t) m;
+        const auto accent = moduleAccentColours[index];
+
+        auto& screen = moduleScreens[index];
+        screen.title = ScorvaneParams::moduleNames[m];
+        screen.accent = accent;
+        screen.repaint();
+        addAndMakeVisible (screen);
+
+        auto& box = typeBoxes[index];
+        box.clear (juce::dontSendNotification);
+        for (int variant = 0; variant <= scorvane::algorithms::highestVariant (m); ++variant)
+            box.addItem (scorvane::algorithms::typeName (m, variant), variant + 1);
+        box.setColour (juce::ComboBox::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
+        box.setColour (juce::ComboBox::textColourId, accent.brighter (0.2f));
+        box.setColour (juce::ComboBox::arrowColourId, accent.withAlpha ((juce::uint8) 0xcc));
+        box.setColour (juce::ComboBox::outlineColourId, accent.withAlpha ((juce::uint8) 0x59));
+        box.setJustificationType (juce::Justification::centredLeft);
+        box.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        box.setLookAndFeel (&menuComboLookAndFeel);
+        box.onChange = [this, m] { updateModelWaveform (m); };
+        addAndMakeVisible (box);
+        if (apvts.getParameter (ScorvaneParams::variantID (m)) != nullptr)
+            typeAttachments[index] = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (apvts, ScorvaneParams::variantID (m), box);
+
+        auto& band = bandSliders[index];
+        band.setSliderStyle (juce::Slider::TwoValueHorizontal);
+        band.setRange (bandLowestHz, bandHighestHz, 1.0);
+        band.setSkewFactorFromMidPoint (bandMidPointHz);
+        band.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        band.setLookAndFeel (&overlayLookAndFeel);
+        band.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        band.addListener (this);
+        addAndMakeVisible (band);
+        syncBandSliderFromParams (m);
+
+        auto& lowLabel = bandLabels[index][0];
+        auto& highLabel = bandLabels[index][1];
+        lowLabel.attachTo (apvts.getParameter (ScorvaneParams::loID (m)));
+        highLabel.attachTo (apvts.getParameter (ScorvaneParams::hiID (m)));
+        lowLabel.setJustificationType (juce::Justification::centredLeft);
+        highLabel.setJustificationType (juce::Justification::centredRight);
+        lowLabel.setColour (juce::Label::textColourId, accent.brighter (0.35f));
+        highLabel.setColour (juce::Label::textColourId, accent.brighter (0.35f));
+
+        const auto* highValue = apvts.getRawParameterValue (ScorvaneParams::hiID (m));
+        const auto* lowValue = apvts.getRawParameterValue (ScorvaneParams::loID (m));
+        lowLabel.valueFilter = [highValue] (float typed)
+        {
+            return highValue != nullptr ? scorvane::ui::bandrule::filterTypedLowEdge (typed, highValue->load()) : typed;
+        };
+        highLabel.valueFilter = [lowValue] (float typed)
+        {
+            return lowValue != nullptr ? scorvane::ui::bandrule::filterTypedHighEdge (typed, lowValue->load()) : typed;
+        };
+        addAndMakeVisible (lowLabel);
+        addAndMakeVisible (highLabel);
+
+        auto& ids = listenedIds[index];
+        ids = { ScorvaneParams::loID (m), ScorvaneParams::hiID (m), ScorvaneParams::variantID (m), ScorvaneParams::mixID (m) };
+        for (const auto* id : { &ids.low, &ids.high, &ids.variant, &ids.mix })
+            apvts.addParameterListener (*id, this);
+    }
+}
+
+KRScorvaneAudioProcessorEditor::~KRScorvaneAudioProcessorEditor()
+{
+    stopTimer();
+    processor.midiLearnManager.onLearnStateChanged = nullptr;
+
+    for (int m = 0; m < numModules; ++m)
+    {
+        const auto& ids = listenedIds[(size_t) m];
+        for (const auto* id : { &ids.low, &ids.high, &ids.variant, &ids.mix })
+            apvts.removeParameterListener (*id, this);
+        bandSliders[(size_t) m].setLookAndFeel (nullptr);
+        typeBoxes[(size_t) m].setLookAndFeel (nullptr);
+    }
+
+    for (auto& slider : knobSliders)
+        slider.setLookAndFeel (nullptr);
+}
+
+void KRScorvaneAudioProcessorEditor::rebuildCachedImages()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    cachedBackground = {};
+    cachedLevelGlow = {};
+    clipLedUnlit = {};
+    clipLedLit = {};
+
+    if (filmstripAssets == nullptr || width <= 0 || height <= 0)
+        return;
+
+    const auto& assets = *filmstripAssets;
+
+    // Opaque, so that each frame starts with a plain copy instead of a blend.
+    cachedBackground = juce::Image (juce::Image::RGB, width, height, true);
+    {
+        juce::Graphics g (cachedBackground);
+        if (assets.base.isValid())
+            g.drawImageAt (assets.base.rescaled (width, height, juce::Graphics::highResamplingQuality), 0, 0);
+        scorvane::FilmstripRenderer::drawLed (g, assets.shadow, fullRect, 1.0f);
+    }
+
+    const auto glow = levelGlowRect.toNearestInt();
+    if (assets.ledGreen.isValid() && glow.getWidth() > 0 && glow.getHeight() > 0)
+        cachedLevelGlow = assets.ledGreen.rescaled (glow.getWidth(), glow.getHeight(), juce::Graphics::highResamplingQuality);
+
+    if (assets.ledRed.isValid())
+    {
+        const auto half = assets.ledRed.getWidth() / 2;
+        clipLedUnlit = assets.ledRed.getClippedImage ({ 0, 0, half, assets.ledRed.getHeight() });
+        clipLedLit = assets.ledRed.getClippedImage ({ half, 0, half, assets.ledRed.getHeight() });
+    }
+}
+
+void KRScorvaneAudioProcessorEditor::resized()
+{
+    namespace layout = scorvane::layout;
+
+    const auto width = getWidth();
+    const auto height = getHeight();
+    const auto scale = layout::CanvasScale::forWindow (width, height);
+
+    for (size_t k = 0; k < knobSpecs.size(); ++k)
+        knobRects[k] = scale.toWindow (knobSpecs[k].knobBounds);
+
+    for (size_t m = 0; m < (size_t) numModules; ++m)
+    {
+        sliderRects[m] = scale.toWindow (layout::slider[m]);
+        sliderShadowRects[m] = scale.toWindow (layout::sliderShadow[m]);
+        for (size_t r = 0; r < 3; ++r)
+            knobShadowRects[m * 3 + r] = scale.toWindow (layout::moduleKnobShadow[m][r]);
+    }
+
+    clipLedRect = scale.toWindow (layout::clipLed);
+    levelGlowRect = scale.toWindow (layout::levelGlow);
+    fullRect = { 0.0f, 0.0f, (float) width, (float) height };
+
+    if (filmstripAssets != nullptr)
+        rebuildCachedImages();
+
+    menuComboLookAndFeel.uiScale = layout::menuScaleForWidth (width);
+
+    if (! assetsReady)
+        return;
+
+    const juce::Font labelFont (scale.labelFontHeight(), juce::Font::plain);
+
+    for (size_t k = 0; k < knobSpecs.size(); ++k)
+    {
+        knobSliders[k].setBounds (scale.toComponentBounds (knobSpecs[k].knobBounds));
+        knobLabels[k].setFont (labelFont);
+        knobLabels[k].setBounds (scale.toComponentBounds (knobSpecs[k].labelBounds));
+    }
+
+    for (size_t m = 0; m < (size_t) numModules; ++m)
+    {
+        const auto& screen = layout::screen[m];
+        moduleScreens[m].setBounds (scale.toComponentBounds (screen));
+        bandSliders[m].setBounds (scale.toBandSliderHotSpot (layout::slider[m]));
+        typeBoxes[m].setBounds (scale.toComponentBounds (layout::typeBox (screen)));
+        bandLabels[m][0].setFont (labelFont);
+        bandLabels[m][1].setFont (labelFont);
+        bandLabels[m][0].setBounds (scale.toComponentBounds (layout::lowBandLabel (screen)));
+        bandLabels[m][1].setBounds (scale.toComponentBounds (layout::highBandLabel (screen)));
+    }
+}
+
+void KRScorvaneAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    if (! assetsReady || ! cachedBackground.isValid() || cachedBackground.getWidth() != getWidth()
+        || cachedBackground.getHeight() != getHeight())
+        g.fillAll (juce::Colours::black);
+
+    if (! assetsReady)
+        return;
+
+    if (cachedBackground.isValid())
+        g.drawImageAt (cachedBackground, 0, 0);
+
+    if (filmstripAssets != nullptr)
+        paintSkin (g);
+}
+
+void KRScorvaneAudioProcessorEditor::paintSkin (juce::Graphics& g)
+{
+    using scorvane::FilmstripRenderer;
+    const auto& assets = *filmstripAssets;
+
+    // Most repaints are small (a module screen's plot, a label): art outside them is skipped
+    // before the renderer saves any state for it.
+    const auto clip = g.getClipBounds().toFloat();
+    const auto drawStrip = [&g, &clip] (const scorvane::FilmstripAssets::QFilmstrip& strip, int frame, const juce::Rectangle<float>& dest)
+    {
+        if (clip.intersects (dest))
+            FilmstripRenderer::drawQFilmstrip (g, quarters (strip), frame, dest);
+    };
+    const auto clipLit = clipHoldTicks > 0;
+    const auto displayLevel = juce::jlimit (0.0f, 1.0f, levelMeter);
+
+    for (size_t m = 0; m < (size_t) numModules; ++m)
+    {
+        for (size_t r = 0; r < 3; ++r)
+        {
+            const auto k = m * 3 + r;
+            drawStrip (assets.knobShadows[k], knobFrames[k], knobShadowRects[k]);
+        }
+        drawStrip (assets.sliderShadows[m], bandLowFrames[m], sliderShadowRects[m]);
+        drawStrip (assets.sliderShadows[m], bandHighFrames[m], sliderShadowRects[m]);
+    }
+
+    if (cachedLevelGlow.isValid() && displayLevel > scorvane::ui::levelGlowVisibleAbove && clip.intersects (levelGlowRect))
+    {
+        // Whole pixels and the glow's own size: the frame copies the pixels with no resampling.
+        const auto at = levelGlowRect.getTopLeft().roundToInt();
+        FilmstripRenderer::drawLed (g, cachedLevelGlow,
+                                    { (float) at.x, (float) at.y, (float) cachedLevelGlow.getWidth(), (float) cachedLevelGlow.getHeight() },
+                                    displayLevel);
+    }
+
+    for (size_t m = 0; m < (size_t) numModules; ++m)
+    {
+        drawStrip (assets.sliders[m], bandLowFrames[m], sliderRects[m]);
+        drawStrip (assets.sliders[m], bandHighFrames[m], sliderRects[m]);
+    }
+
+    const std::array<const scorvane::FilmstripAssets::QFilmstrip*, 4> centreStrips { &assets.lowCutKnob, &assets.toneKnob,
+                                                                                      &assets.highCutKnob, &assets.oversampleKnob };
+    for (size_t k = 0; k < knobSpecs.size(); ++k)
+    {
+        const auto& strip = k < (size_t) scorvane::controls::numModuleKnobs ? assets.knobs[k]
+                                                                            : *centreStrips[k - (size_t) scorvane::controls::numModuleKnobs];
+        drawStrip (strip, knobFrames[k], knobRects[k]);
+    }
+
+    FilmstripRenderer::drawLed (g, clipLit ? clipLedLit : clipLedUnlit, clipLedRect, 1.0f);
+}
+
+namespace
+{
+// The glow's opacity in the steps the screen can show; -1 while it is hidden.
+int glowStep (float level)
+{
+    const auto shown = juce::jlimit (0.0f, 1.0f, level);
+    return shown > scorvane::ui::levelGlowVisibleAbove ? juce::roundToInt (shown * 255.0f) : -1;
+}
+} // namespace
+
+void KRScorvaneAudioProcessorEditor::timerCallback()
+{
+    applyPendingChangesFromOtherThreads();
+
+    const auto paintedBefore = std::make_tuple (knobFrames, bandLowFrames, bandHighFrames, clipHoldTicks > 0, glowStep (levelMeter));
+
+    levelMeter = scorvane::ui::nextLevelGlow (levelMeter, processor.peakHold.load());
+    clipHoldTicks = scorvane::ui::nextClipHoldTicks (clipHoldTicks, processor.clipDetected.load());
+
+    refreshFilmstripFrames();
+
+    for (auto& label : knobLabels)
+        label.refresh();
+    for (auto& pair : bandLabels)
+        for (auto& label : pair)
+            label.refresh();
+
+    // The skin is repainted only when something on it changed: an idle window costs next to
+    // nothing, while the labels and screens repaint themselves when they change.
+    if (std::make_tuple (knobFrames, bandLowFrames, bandHighFrames, clipHoldTicks > 0, glowStep (levelMeter)) != paintedBefore)
+        repaint();
+}
+
+void KRScorvaneAudioProcessorEditor::refreshFilmstripFrames()
+{
+    if (! controlsReady)
+        return;
+
+    for (size_t k = 0; k < knobSpecs.size(); ++k)
+    {
+        auto& slider = knobSliders[k];
+        knobFrames[(size_t) scorvane::controls::frameSlotOf (knobSpecs[k])] = scorvane::ui::filmstripFrameFor (slider, slider.getValue());
+    }
+
+    for (size_t m = 0; m < (size_t) numModules; ++m)
+    {
+        auto& slider = bandSliders[m];
+        bandLowFrames[m] = scorvane::ui::filmstripFrameFor (slider, slider.getMinValue());
+        bandHighFrames[m] = scorvane::ui::filmstripFrameFor (slider, slider.getMaxValue());
+    }
+}

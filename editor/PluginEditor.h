@@ -1,0 +1,124 @@
+#pragma once
+
+#include "editor/FilmstripAssets.h"
+#include "editor/KnobSpec.h"
+#include "editor/MenuComboLookAndFeel.h"
+#include "editor/ModuleScreen.h"
+#include "editor/OverlayLookAndFeel.h"
+#include "editor/ParamValueLabel.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The plug-in window: a bitmap skin on a 1920 x 1080 design canvas scaled to the window. Knobs
+// and band sliders are invisible hot-spots; the window paints their filmstrip frames, computed by
+// the 33 ms display timer, underneath them.
+class KRScorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                       private juce::Timer,
+                                       private juce::AudioProcessorValueTreeState::Listener,
+                                       public juce::Slider::Listener
+{
+public:
+    KRScorvaneAudioProcessorEditor (KRScorvaneAudioProcessor& processor, juce::AudioProcessorValueTreeState& apvts);
+    ~KRScorvaneAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Recomputes every knob's and band thumb's filmstrip frame from its control.
+    void refreshFilmstripFrames();
+
+    // Band range glue: the gap rule applied to a user move, the write of both edges, and showing
+    // the parameters' band on the slider.
+    void enforceBandGap (int module);
+    void writeBandParamsFromSlider (int module);
+    void syncBandSliderFromParams (int module);
+
+    // Recomputes a module screen's curve preview from the module's type and mix.
+    void updateModelWaveform (int module);
+
+    static constexpr int minimumWidth = 768, minimumHeight = 432;
+    static constexpr int maximumWidth = 1920, maximumHeight = 1080;
+    static constexpr int initialWidth = 1120, initialHeight = 630;
+    static constexpr int timerIntervalMs = 33;
+
+private:
+    friend struct EditorProbe; // lets tests, the snapshot tool and benchmarks look inside
+
+    static constexpr int numModules = ScorvaneParams::numModules;
+    static constexpr int numKnobs = scorvane::controls::numKnobs;
+
+    void timerCallback() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+
+    void initializeControls();
+    void handleParameterChangeOnMessageThread (const juce::String& parameterID);
+    void applyPendingChangesFromOtherThreads();
+    void rebuildCachedImages();
+    void paintSkin (juce::Graphics& g);
+
+    juce::AudioProcessorValueTreeState& apvts;
+    KRScorvaneAudioProcessor& processor;
+    bool controlsReady = false;
+    bool assetsReady = false;
+    scorvane::FilmstripAssets* filmstripAssets = nullptr;
+
+    std::array<juce::Rectangle<float>, numKnobs> knobRects;
+    std::array<juce::Rectangle<float>, numModules> sliderRects;
+    juce::Rectangle<float> clipLedRect;
+    juce::Rectangle<float> levelGlowRect;
+    std::array<juce::Rectangle<float>, 3 * numModules> knobShadowRects;
+    std::array<juce::Rectangle<float>, numModules> sliderShadowRects;
+    juce::Rectangle<float> fullRect;
+
+    std::array<int, numKnobs> knobFrames {};
+    std::array<int, numModules> bandLowFrames {};
+    std::array<int, numModules> bandHighFrames {};
+
+    // The background with the full-window shadow overlay already on it, at the window's size,
+    // and the level glow at its scaled size: both are made once per layout so that a frame only
+    // copies pixels. The clip light's two halves share the light's pixels.
+    juce::Image cachedBackground;
+    juce::Image cachedLevelGlow;
+    juce::Image clipLedUnlit, clipLedLit;
+
+    std::array<scorvane::controls::KnobSpec, numKnobs> knobSpecs;
+    std::array<juce::Slider, numKnobs> knobSliders;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> knobAttachments;
+    std::array<scorvane::ui::ParamValueLabel, numKnobs> knobLabels;
+    std::array<juce::Slider, numModules> bandSliders;
+    std::array<scorvane::ui::ModuleScreen, numModules> moduleScreens;
+    std::array<juce::ComboBox, numModules> typeBoxes;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, numModules> typeAttachments;
+    std::array<std::array<scorvane::ui::ParamValueLabel, 2>, numModules> bandLabels;
+    std::array<bool, numModules> bandUpdateGuard {};
+    std::array<double, numModules> lastBandLow {};
+    std::array<double, numModules> lastBandHigh {};
+    scorvane::ui::OverlayLookAndFeel overlayLookAndFeel;
+    scorvane::ui::MenuComboLookAndFeel menuComboLookAndFeel;
+    const std::array<juce::Colour, numModules> moduleAccentColours { juce::Colour (0xff3aa0ff), juce::Colour (0xffff4a4a),
+                                                                     juce::Colour (0xff35d07f), juce::Colour (0xffffb43a),
+                                                                     juce::Colour (0xffb06aff), juce::Colour (0xffff8a3a) };
+    float levelMeter = 0.0f;
+    int clipHoldTicks = 0;
+
+    // Changes that arrive on a host's or the audio thread are marked here (one bit per module for
+    // its band, one for its curve preview) and taken up by the display timer, so that those
+    // threads neither allocate nor post messages.
+    std::atomic<juce::uint32> pendingFromOtherThreads { 0 };
+
+    // Each module's listened identifiers (band low, band high, type, mix), made once so that a
+    // notification on another thread compares strings without building any.
+    struct ListenedIds
+    {
+        juce::String low, high, variant, mix;
+    };
+    std::array<ListenedIds, numModules> listenedIds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRScorvaneAudioProcessorEditor)
+};

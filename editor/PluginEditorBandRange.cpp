@@ -1,0 +1,176 @@
+// The editor's glue between the band sliders, the module screens and the parameter tree.
+#include "editor/BandRule.h"
+#include "editor/CurvePreview.h"
+#include "editor/PluginEditor.h"
+
+namespace
+{
+using namespace scorvane::ui;
+
+// Bits of the editor's hand-over word for changes from other threads.
+constexpr juce::uint32 bandBit (int module) { return 1u << module; }
+constexpr juce::uint32 previewBit (int module) { return 1u << (module + 8); }
+
+float currentValue (juce::AudioProcessorValueTreeState& apvts, const juce::String& id, float fallback)
+{
+    const auto* value = apvts.getRawParameterValue (id);
+    return value != nullptr ? value->load() : fallback;
+}
+} // namespace
+
+void KRScorvaneAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    if (! controlsReady)
+        return;
+
+    for (int m = 0; m < numModules; ++m)
+    {
+        if (slider == &bandSliders[(size_t) m])
+        {
+            enforceBandGap (m);
+            writeBandParamsFromSlider (m);
+        }
+    }
+
+    refreshFilmstripFrames();
+    repaint();
+}
+
+void KRScorvaneAudioProcessorEditor::enforceBandGap (int module)
+{
+    const auto index = (size_t) module;
+    auto& slider = bandSliders[index];
+    const bandrule::Band now { slider.getMinValue(), slider.getMaxValue() };
+    const bandrule::Band lastAccepted { lastBandLow[index], lastBandHigh[index] };
+
+    const auto edge = bandrule::movingEdge (slider.getThumbBeingDragged(), now, lastAccepted);
+    const auto band = bandrule::afterUserMove (edge, now, lastAccepted);
+
+    bandUpdateGuard[index] = true;
+    slider.setMinAndMaxValues (band.first, band.second, juce::dontSendNotification);
+    bandUpdateGuard[index] = false;
+
+    lastBandLow[index] = slider.getMinValue();
+    lastBandHigh[index] = slider.getMaxValue();
+}
+
+void KRScorvaneAudioProcessorEditor::writeBandParamsFromSlider (int module)
+{
+    const auto index = (size_t) module;
+    if (bandUpdateGuard[index])
+        return;
+
+    const auto& slider = bandSliders[index];
+    const auto write = [this] (const juce::String& id, double hertz)
+    {
+        if (auto* parameter = apvts.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) hertz));
+    };
+
+    // Read both first: the low edge's write notifies this editor, which must not see a half-written band.
+    const auto low = slider.getMinValue();
+    const auto high = slider.getMaxValue();
+    write (ScorvaneParams::loID (module), low);
+    write (ScorvaneParams::hiID (module), high);
+}
+
+void KRScorvaneAudioProcessorEditor::syncBandSliderFromParams (int module)
+{
+    const auto index = (size_t) module;
+    const auto low = (double) currentValue (apvts, ScorvaneParams::loID (module), (float) bandrule::lowestHz);
+    const auto high = (double) currentValue (apvts, ScorvaneParams::hiID (module), (float) bandrule::highestHz);
+    const auto band = bandrule::repairedForDisplay (low, high);
+
+    auto& slider = bandSliders[index];
+    bandUpdateGuard[index] = true;
+    slider.setMinAndMaxValues (band.first, band.second, juce::dontSendNotification);
+    bandUpdateGuard[index] = false;
+
+    lastBandLow[index] = slider.getMinValue();
+    lastBandHigh[index] = slider.getMaxValue();
+}
+
+void KRScorvaneAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<KRScorvaneAudioProcessorEditor> (this), parameterID]
+                                         {
+                                             if (auto* editor = safeThis.getComponent())
+                                                 editor->handleParameterChangeOnMessageThread (parameterID);
+                                         });
+        return;
+    }
+
+    // Host and audio threads only mark the module; the display timer takes it up.
+    for (int m = 0; m < numModules; ++m)
+    {
+        const auto& ids = listenedIds[(size_t) m];
+        if (parameterID == ids.low || parameterID == ids.high)
+        {
+            pendingFromOtherThreads.fetch_or (bandBit (m));
+            return;
+        }
+        if (parameterID == ids.variant || parameterID == ids.mix)
+        {
+            pendingFromOtherThreads.fetch_or (previewBit (m));
+            return;
+        }
+    }
+}
+
+void KRScorvaneAudioProcessorEditor::handleParameterChangeOnMessageThread (const juce::String& parameterID)
+{
+    // A hidden window is brought up to date by the next change it sees while showing, or when reopened.
+    if (! isShowing())
+        return;
+
+    for (int m = 0; m < numModules; ++m)
+    {
+        const auto& ids = listenedIds[(size_t) m];
+        if (parameterID == ids.low || parameterID == ids.high)
+        {
+            syncBandSliderFromParams (m);
+            refreshFilmstripFrames();
+            repaint();
+            return;
+        }
+        if (parameterID == ids.variant || parameterID == ids.mix)
+        {
+            updateModelWaveform (m);
+            return;
+        }
+    }
+}
+
+void KRScorvaneAudioProcessorEditor::applyPendingChangesFromOtherThreads()
+{
+    const auto pending = pendingFromOtherThreads.exchange (0);
+    if (pending == 0 || ! isShowing())
+        return;
+
+    auto bandChanged = false;
+    for (int m = 0; m < numModules; ++m)
+    {
+        if ((pending & bandBit (m)) != 0)
+        {
+            syncBandSliderFromParams (m);
+            bandChanged = true;
+        }
+        if ((pending & previewBit (m)) != 0)
+            updateModelWaveform (m);
+    }
+
+    if (bandChanged)
+        refreshFilmstripFrames();
+}
+
+void KRScorvaneAudioProcessorEditor::updateModelWaveform (int module)
+{
+    const auto variant = (int) currentValue (apvts, ScorvaneParams::variantID (module), 0.0f);
+    const auto mix = juce::jlimit (0.0f, 1.0f, 0.01f * currentValue (apvts, ScorvaneParams::mixID (module), 0.0f));
+
+    auto& screen = moduleScreens[(size_t) module];
+    screen.waveform = computeCurvePreview (module, variant, mix);
+    screen.repaint();
+}

@@ -1,0 +1,196 @@
+#include "support/EditorFixture.h"
+#include "support/MessageLoop.h"
+#include "editor/CurvePreview.h"
+#include "support/RealtimeGuard.h"
+
+#include <thread>
+
+namespace
+{
+using scorvane::testing::EditorFixture;
+using scorvane::testing::runMessageLoopUntil;
+
+class Editor : public EditorFixture
+{
+protected:
+    // Runs the message loop until everything posted before this call has been delivered.
+    static bool deliverPostedCalls()
+    {
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        return runMessageLoopUntil ([delivered] { return *delivered; });
+    }
+
+    juce::Slider& band (int module) { return EditorProbe::bandSlider (*editor, module); }
+};
+
+TEST_F (Editor, PaintsEachKnobsFrameFromItsValue)
+{
+    struct Case
+    {
+        int knob;       // row of the knob table
+        float normalised;
+        int frame;
+    };
+    // Row 1 is module 0's mix, row 21 the oversample choice (Off, 2x, 4x normalised 0, 0.5, 1).
+    const Case cases[] = { { 1, 0.0f, 0 }, { 1, 0.5f, 64 }, { 1, 1.0f, 127 }, { 21, 0.0f, 0 }, { 21, 0.5f, 64 },
+                           { 21, 1.0f, 127 }, { 13, 0.25f, 32 }, { 18, 1.0f, 127 } };
+
+    for (const auto& c : cases)
+    {
+        const auto& spec = EditorProbe::knobSpec (*editor, c.knob);
+        processor.apvts.getParameter (spec.paramID)->setValueNotifyingHost (c.normalised);
+        EditorProbe::tick (*editor);
+        EXPECT_EQ (EditorProbe::knobFrame (*editor, scorvane::controls::frameSlotOf (spec)), c.frame) << spec.paramID << " at " << c.normalised;
+    }
+}
+
+TEST_F (Editor, PaintsBandThumbsOnTheSkewedFrequencyTravel)
+{
+    setPlain (ScorvaneParams::loID (2), 20.0f);
+    setPlain (ScorvaneParams::hiID (2), 20000.0f);
+    editor->syncBandSliderFromParams (2);
+    EditorProbe::tick (*editor);
+    EXPECT_EQ (EditorProbe::bandLowFrame (*editor, 2), 0);
+    EXPECT_EQ (EditorProbe::bandHighFrame (*editor, 2), 127);
+
+    setPlain (ScorvaneParams::loID (2), 632.0f);
+    editor->syncBandSliderFromParams (2);
+    EditorProbe::tick (*editor);
+    EXPECT_EQ (EditorProbe::bandLowFrame (*editor, 2), 64);
+}
+
+TEST_F (Editor, BandSliderMovesKeepTheGapAndWriteBothEdges)
+{
+    struct Case
+    {
+        float low, high;   // the band before the move
+        bool moveHigh;
+        double movedTo;
+        float writtenLow, writtenHigh;
+    };
+    const Case cases[] = {
+        { 100.0f, 1000.0f, true, 250.0, 100.0f, 300.0f },
+        { 100.0f, 1000.0f, false, 500.0, 333.0f, 1000.0f },
+        { 100.0f, 20000.0f, false, 9000.0, 6667.0f, 20000.0f },
+        { 300.0f, 1000.0f, false, 40.0, 40.0f, 1000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        setPlain (ScorvaneParams::loID (4), c.low);
+        setPlain (ScorvaneParams::hiID (4), c.high);
+        editor->syncBandSliderFromParams (4);
+
+        if (c.moveHigh)
+            band (4).setMaxValue (c.movedTo, juce::sendNotificationSync);
+        else
+            band (4).setMinValue (c.movedTo, juce::sendNotificationSync);
+
+        EXPECT_NEAR (plain (ScorvaneParams::loID (4)), c.writtenLow, 0.01f) << c.movedTo;
+        EXPECT_NEAR (plain (ScorvaneParams::hiID (4)), c.writtenHigh, 0.01f) << c.movedTo;
+        EXPECT_DOUBLE_EQ (band (4).getMinValue(), c.writtenLow);
+        EXPECT_DOUBLE_EQ (band (4).getMaxValue(), c.writtenHigh);
+    }
+}
+
+TEST_F (Editor, BandsSetElsewhereAreShownRepairedWithoutWritingBack)
+{
+    setPlain (ScorvaneParams::loID (0), 1000.0f);
+    setPlain (ScorvaneParams::hiID (0), 2000.0f);
+    editor->syncBandSliderFromParams (0);
+
+    EXPECT_DOUBLE_EQ (band (0).getMinValue(), 1000.0);
+    EXPECT_DOUBLE_EQ (band (0).getMaxValue(), 3000.0);
+    EXPECT_NEAR (plain (ScorvaneParams::hiID (0)), 2000.0f, 0.01f);
+}
+
+TEST_F (Editor, TypedBandEdgesFollowTheGapRule)
+{
+    setPlain (ScorvaneParams::hiID (1), 12000.0f);
+    setPlain (ScorvaneParams::loID (1), 200.0f);
+
+    EXPECT_FLOAT_EQ (EditorProbe::bandLabel (*editor, 1, 0).valueFilter (5000.0f), 4000.0f);
+    EXPECT_FLOAT_EQ (EditorProbe::bandLabel (*editor, 1, 0).valueFilter (5.0f), 20.0f);
+    EXPECT_FLOAT_EQ (EditorProbe::bandLabel (*editor, 1, 1).valueFilter (100.0f), 600.0f);
+    EXPECT_FLOAT_EQ (EditorProbe::bandLabel (*editor, 1, 1).valueFilter (30000.0f), 20000.0f);
+}
+
+TEST_F (Editor, FollowsChangesMadeElsewhereOnlyWhileShowing)
+{
+    // Hidden: band and type changes from the message thread and from another thread are not taken up.
+    const auto previewBefore = EditorProbe::screen (*editor, 3).waveform;
+    setPlain (ScorvaneParams::loID (3), 500.0f);
+    std::thread host ([this] { setPlain (ScorvaneParams::variantID (3), 2.0f); });
+    host.join();
+    EditorProbe::tick (*editor);
+
+    if (! showOnDesktop())
+    {
+        ASSERT_TRUE (deliverPostedCalls());
+        EXPECT_DOUBLE_EQ (band (3).getMinValue(), 20.0);
+        EXPECT_EQ (EditorProbe::screen (*editor, 3).waveform, previewBefore);
+        GTEST_SKIP() << "no display: the showing half needs one";
+    }
+
+    // The hidden-time changes were dropped; once showing, each new change is taken up.
+    EXPECT_DOUBLE_EQ (band (3).getMinValue(), 20.0);
+    setPlain (ScorvaneParams::hiID (3), 9000.0f);
+    std::thread hostAgain ([this] { setPlain (ScorvaneParams::mixID (3), 100.0f); });
+    hostAgain.join();
+    EditorProbe::tick (*editor);
+    ASSERT_TRUE (deliverPostedCalls());
+
+    EXPECT_DOUBLE_EQ (band (3).getMinValue(), 500.0);
+    EXPECT_DOUBLE_EQ (band (3).getMaxValue(), 9000.0);
+    EXPECT_EQ (EditorProbe::screen (*editor, 3).waveform, scorvane::ui::computeCurvePreview (3, 2, 1.0f));
+}
+
+TEST_F (Editor, CallsDeferredBeforeTheWindowClosedDoNothing)
+{
+    showOnDesktop();
+    for (int m = 0; m < ScorvaneParams::numModules; ++m)
+    {
+        setPlain (ScorvaneParams::loID (m), 300.0f);
+        setPlain (ScorvaneParams::mixID (m), 40.0f);
+    }
+    editor.reset();
+
+    ASSERT_TRUE (deliverPostedCalls());
+    EXPECT_TRUE (assertions.failures.isEmpty()) << assertions.failures.joinIntoString ("\n");
+}
+
+TEST_F (Editor, ChangesOnAnotherThreadAllocateNothingInTheWindow)
+{
+    // A host may automate on its audio thread; the window only marks what changed there.
+    auto* low = processor.apvts.getParameter (ScorvaneParams::loID (5));
+    auto* mix = processor.apvts.getParameter (ScorvaneParams::mixID (5));
+    scorvane::testing::RealtimeViolations violations;
+    std::thread audio ([&]
+    {
+        violations = scorvane::testing::watchThisThread ([&]
+        {
+            low->setValueNotifyingHost (0.3f);
+            mix->setValueNotifyingHost (0.8f);
+        });
+    });
+    audio.join();
+    EXPECT_EQ (violations.allocations, 0);
+}
+
+TEST_F (Editor, LightsTheClipLightAndEasesTheLevelGlowFromTheMeters)
+{
+    processor.peakHold = 1.0f;
+    processor.clipDetected = true;
+    EditorProbe::tick (*editor);
+    EXPECT_EQ (EditorProbe::clipHoldTicks (*editor), 12);
+    EXPECT_NEAR (EditorProbe::levelMeter (*editor), 0.35f, 1.0e-6f);
+
+    processor.clipDetected = false;
+    for (int tick = 0; tick < 11; ++tick)
+        EditorProbe::tick (*editor);
+    EXPECT_GT (EditorProbe::clipHoldTicks (*editor), 0);
+    EditorProbe::tick (*editor);
+    EXPECT_EQ (EditorProbe::clipHoldTicks (*editor), 0);
+}
+} // namespace

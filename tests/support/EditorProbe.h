@@ -1,0 +1,41 @@
+#pragma once
+
+#include "editor/PluginEditor.h"
+
+// A look inside the plug-in window for tests, the snapshot tool and the benchmarks: its display
+// tick on demand, the frames it computed and the controls it built.
+struct EditorProbe
+{
+    using Editor = KRScorvaneAudioProcessorEditor;
+
+    static void tick (Editor& editor) { editor.timerCallback(); }
+    static bool timerRunning (Editor& editor) { return editor.isTimerRunning(); }
+
+    static int knobFrame (const Editor& editor, int slot) { return editor.knobFrames[(size_t) slot]; }
+    static int bandLowFrame (const Editor& editor, int module) { return editor.bandLowFrames[(size_t) module]; }
+    static int bandHighFrame (const Editor& editor, int module) { return editor.bandHighFrames[(size_t) module]; }
+    static float levelMeter (const Editor& editor) { return editor.levelMeter; }
+    static int clipHoldTicks (const Editor& editor) { return editor.clipHoldTicks; }
+
+    static const scorvane::controls::KnobSpec& knobSpec (const Editor& editor, int k) { return editor.knobSpecs[(size_t) k]; }
+    static juce::Slider& knobSlider (Editor& editor, int k) { return editor.knobSliders[(size_t) k]; }
+    static scorvane::ui::ParamValueLabel& knobLabel (Editor& editor, int k) { return editor.knobLabels[(size_t) k]; }
+    static juce::Slider& bandSlider (Editor& editor, int module) { return editor.bandSliders[(size_t) module]; }
+    static scorvane::ui::ParamValueLabel& bandLabel (Editor& editor, int module, int edge)
+    {
+        return editor.bandLabels[(size_t) module][(size_t) edge];
+    }
+    static juce::ComboBox& typeBox (Editor& editor, int module) { return editor.typeBoxes[(size_t) module]; }
+    static scorvane::ui::ModuleScreen& screen (Editor& editor, int module) { return editor.moduleScreens[(size_t) module]; }
+
+    static const juce::Rectangle<float>& knobRect (const Editor& editor, int k) { return editor.knobRects[(size_t) k]; }
+
+    // The whole window as the host would see it, painted into an image of the window's size.
+    static juce::Image render (Editor& editor)
+    {
+        juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        return image;
+    }
+};

@@ -1,0 +1,192 @@
+// Renders the plug-in window of a real processor to PNG files, so that its look can be reviewed
+// like code, and with --check verifies that the pictures are not blank and that every knob and
+// band thumb is painted differently at the two ends of its travel.
+//
+//   ScorvaneSnapshot [--out=<folder>] [--skin=<folder>] [--check]
+
+#include "presets/PresetManager.h"
+#include "tests/support/EditorProbe.h"
+#include "tests/support/ScopedTemporaryHome.h"
+#include "tests/support/SkinFolder.h"
+
+#include <iostream>
+#include <set>
+
+namespace
+{
+using Editor = KRScorvaneAudioProcessorEditor;
+
+struct WindowSize
+{
+    int width, height;
+};
+
+constexpr WindowSize sizes[] = { { 768, 432 }, { 1120, 630 }, { 1920, 1080 } };
+
+void settle (Editor& editor, int ticks)
+{
+    for (int i = 0; i < ticks; ++i)
+        EditorProbe::tick (editor);
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+
+// Not blank: a skinned window shows many colours, a failed one a handful.
+bool looksPainted (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); y += 3)
+        for (int x = 0; x < image.getWidth(); x += 3)
+            if (colours.insert (pixels.getPixelColour (x, y).getARGB()).second && colours.size() > 200)
+                return true;
+    return false;
+}
+
+bool regionDiffers (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (a.getBounds());
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (pa.getPixelColour (x, y) != pb.getPixelColour (x, y))
+                return true;
+    return false;
+}
+
+// The settings of the second set of pictures: a factory preset, a moved band, a clip and a loud output.
+void applyNonDefaultSettings (KRScorvaneAudioProcessor& processor)
+{
+    PresetManager presets (processor);
+    size_t richest = 0;
+    for (size_t i = 0; i < presets.factoryPresets.size(); ++i)
+        if (presets.factoryPresets[i].values.size() > presets.factoryPresets[richest].values.size())
+            richest = i;
+    presets.loadFactoryPreset ((int) richest);
+    std::cout << "non-default settings: factory preset " << presets.currentName << "\n";
+
+    const auto setPlain = [&processor] (const juce::String& id, float value)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    setPlain (ScorvaneParams::loID (1), 180.0f);
+    setPlain (ScorvaneParams::hiID (1), 4200.0f);
+
+    processor.clipDetected = true;
+    processor.peakHold = 0.8f;
+}
+
+int checkKnobsMove (Editor& editor, KRScorvaneAudioProcessor& processor)
+{
+    int failures = 0;
+    for (int k = 0; k < scorvane::controls::numKnobs; ++k)
+    {
+        const auto& spec = EditorProbe::knobSpec (editor, k);
+        auto* parameter = processor.apvts.getParameter (spec.paramID);
+        const auto before = parameter->getValue();
+
+        parameter->setValueNotifyingHost (0.0f);
+        settle (editor, 1);
+        const auto atStart = EditorProbe::render (editor);
+        parameter->setValueNotifyingHost (1.0f);
+        settle (editor, 1);
+        const auto atEnd = EditorProbe::render (editor);
+        parameter->setValueNotifyingHost (before);
+
+        if (! regionDiffers (atStart, atEnd, EditorProbe::knobRect (editor, k).getSmallestIntegerContainer()))
+        {
+            std::cerr << "knob " << spec.paramID << " looks the same at both ends of its travel\n";
+            ++failures;
+        }
+    }
+
+    for (int m = 0; m < ScorvaneParams::numModules; ++m)
+    {
+        auto& band = EditorProbe::bandSlider (editor, m);
+        band.setMinAndMaxValues (20.0, 60.0, juce::dontSendNotification);
+        settle (editor, 1);
+        const auto narrowLow = EditorProbe::render (editor);
+        band.setMinAndMaxValues (6000.0, 20000.0, juce::dontSendNotification);
+        settle (editor, 1);
+        const auto narrowHigh = EditorProbe::render (editor);
+        editor.syncBandSliderFromParams (m);
+
+        if (! regionDiffers (narrowLow, narrowHigh, band.getBounds().expanded (4)))
+        {
+            std::cerr << "band slider of module " << m << " looks the same with its thumbs moved\n";
+            ++failures;
+        }
+    }
+    return failures;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ArgumentList args (argc, argv);
+    const auto check = args.containsOption ("--check");
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    const auto out = here.getChildFile (args.containsOption ("--out") ? args.getValueForOption ("--out") : "snapshots");
+    const auto skin = scorvane::testing::skinFolderNear (args.containsOption ("--skin") ? here.getChildFile (args.getValueForOption ("--skin"))
+                                                               : juce::File (SCORVANE_STANDALONE_FOLDER));
+    out.createDirectory();
+
+    const scorvane::testing::ScopedTemporaryHome home; // the preset manager makes its user folder
+    const juce::ScopedJuceInitialiser_GUI framework;
+
+    if (skin == juce::File())
+        std::cerr << "no skin images found; the pictures show the window without its skin\n";
+
+    int failures = 0;
+    for (const auto* state : { "default", "settings" })
+    {
+        KRScorvaneAudioProcessor processor;
+        if (skin != juce::File())
+            processor.filmstripAssets.loadFrom (skin);
+
+        if (juce::String (state) == "settings")
+            applyNonDefaultSettings (processor);
+
+        std::unique_ptr<Editor> editor (dynamic_cast<Editor*> (processor.createEditorIfNeeded()));
+        for (const auto& size : sizes)
+        {
+            editor->setSize (size.width, size.height);
+            settle (*editor, 8);
+            const auto image = EditorProbe::render (*editor);
+            const auto file = out.getChildFile (juce::String ("editor-") + juce::String (size.width) + "x"
+                                                + juce::String (size.height) + "-" + state + ".png");
+            if (! writePng (image, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                ++failures;
+            }
+            else
+            {
+                std::cout << "wrote " << file.getFullPathName() << "\n";
+            }
+
+            if (check && ! looksPainted (image))
+            {
+                std::cerr << file.getFileName() << " looks blank\n";
+                ++failures;
+            }
+        }
+
+        if (check && juce::String (state) == "default")
+        {
+            editor->setSize (1120, 630);
+            failures += checkKnobsMove (*editor, processor);
+        }
+    }
+
+    if (check)
+        std::cout << (failures == 0 ? "snapshots look painted and every control moves\n" : "snapshot check failed\n");
+    return failures == 0 ? 0 : 1;
+}

@@ -107,13 +107,26 @@ TEST_F (Editor, BandsSetElsewhereAreShownRepairedWithoutWritingBack)
 
 TEST_F (Editor, TypedBandEdgesFollowTheGapRule)
 {
-    setPlain (ScorvaneParams::hiID (1), 12000.0f);
-    setPlain (ScorvaneParams::loID (1), 200.0f);
+    struct Case
+    {
+        float low, high; // the band before typing
+        int edge;        // 0 low label, 1 high label
+        const char* typed;
+        float stored;
+    };
+    const Case cases[] = { { 200.0f, 12000.0f, 0, "5000", 4000.0f }, { 200.0f, 12000.0f, 0, "5", 20.0f },
+                           { 200.0f, 12000.0f, 0, "2.5k", 2500.0f }, { 200.0f, 12000.0f, 1, "100", 600.0f },
+                           { 200.0f, 12000.0f, 1, "30000", 20000.0f }, { 200.0f, 40.0f, 0, "100", 20.0f } };
 
-    EXPECT_FLOAT_EQ (EditorProbe::bandLabel (*editor, 1, 0).valueFilter (5000.0f), 4000.0f);
-    EXPECT_FLOAT_EQ (EditorProbe::bandLabel (*editor, 1, 0).valueFilter (5.0f), 20.0f);
-    EXPECT_FLOAT_EQ (EditorProbe::bandLabel (*editor, 1, 1).valueFilter (100.0f), 600.0f);
-    EXPECT_FLOAT_EQ (EditorProbe::bandLabel (*editor, 1, 1).valueFilter (30000.0f), 20000.0f);
+    for (const auto& c : cases)
+    {
+        setPlain (ScorvaneParams::loID (1), c.low);
+        setPlain (ScorvaneParams::hiID (1), c.high);
+        EditorProbe::bandLabel (*editor, 1, c.edge).setText (c.typed, juce::sendNotificationSync);
+
+        const auto& id = c.edge == 0 ? ScorvaneParams::loID (1) : ScorvaneParams::hiID (1);
+        EXPECT_NEAR (plain (id), c.stored, 0.01f) << c.typed;
+    }
 }
 
 TEST_F (Editor, FollowsChangesMadeElsewhereOnlyWhileShowing)

@@ -25,7 +25,7 @@ struct OpenWindow
 {
     OpenWindow()
     {
-        const auto skin = scorvane::testing::skinFolderNear (juce::File (SCORVANE_STANDALONE_FOLDER));
+        const auto skin = scorvane::testing::skinFolderNear (juce::File (SCORVANE_SKIN_DIR));
         if (skin != juce::File())
             processor.filmstripAssets.loadFrom (skin);
         editor.reset (dynamic_cast<KRScorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));

@@ -1,5 +1,7 @@
 #include "editor/ModuleScreen.h"
 
+#include "editor/EditorLayout.h"
+
 #include <cmath>
 
 namespace scorvane::ui
@@ -8,6 +10,8 @@ namespace
 {
 constexpr int plotPoints = 128;
 constexpr float twoPi = 6.2831855f;
+constexpr float minimumTitleSqueeze = 0.6f;
+constexpr float smallestTitleFont = 7.0f;
 } // namespace
 
 ModuleScreen::ModuleScreen()
@@ -90,9 +94,18 @@ void ModuleScreen::paint (juce::Graphics& g)
     g.setColour (accent.withAlpha ((juce::uint8) 0x40));
     g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (width - 2.0f, 0.0f), juce::jmax (height - 2.0f, 0.0f), corner, 1.0f);
 
+    // The title keeps to the left of the type selector that lies over the screen. In small
+    // windows a long name is set smaller and narrower rather than run under the selector.
+    const auto text = title.toUpperCase();
+    auto titleArea = titleAreaFor (w, h);
+    titleArea.setRight (juce::jmin (titleArea.getRight(), (int) scorvane::layout::typeBox ({ 0.0f, 0.0f, width, height }).getX() - 4));
+    juce::Font font (titleFontHeightFor (height), juce::Font::bold);
+    const auto naturalWidth = font.getStringWidthFloat (text);
+    if (naturalWidth * minimumTitleSqueeze > (float) titleArea.getWidth() && naturalWidth > 0.0f)
+        font.setHeight (juce::jmax (smallestTitleFont, font.getHeight() * (float) titleArea.getWidth() / (naturalWidth * minimumTitleSqueeze)));
     g.setColour (accent.withAlpha ((juce::uint8) 0xe6));
-    g.setFont (juce::Font (titleFontHeightFor (height), juce::Font::bold));
-    g.drawText (title.toUpperCase(), titleAreaFor (w, h), juce::Justification::topLeft, false);
+    g.setFont (font);
+    g.drawFittedText (text, titleArea, juce::Justification::topLeft, 1, minimumTitleSqueeze);
 
     const auto plot = plotAreaFor (width, height);
 

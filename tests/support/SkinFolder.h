@@ -4,8 +4,8 @@
 
 namespace scorvane::testing
 {
-// The skin images the build placed beside the Standalone app (in its Resources folder or next to
-// it); none when the build made none.
+// The folder holding the skin images: the given one or its Resources folder; none when neither
+// holds them.
 inline juce::File skinFolderNear (const juce::File& folder)
 {
     for (const auto& candidate : { folder.getChildFile ("Resources"), folder })

@@ -135,7 +135,7 @@ int main (int argc, char** argv)
     const auto here = juce::File::getCurrentWorkingDirectory();
     const auto out = here.getChildFile (args.containsOption ("--out") ? args.getValueForOption ("--out") : "snapshots");
     const auto skin = scorvane::testing::skinFolderNear (args.containsOption ("--skin") ? here.getChildFile (args.getValueForOption ("--skin"))
-                                                               : juce::File (SCORVANE_STANDALONE_FOLDER));
+                                                               : juce::File (SCORVANE_SKIN_DIR));
     out.createDirectory();
 
     const scorvane::testing::ScopedTemporaryHome home; // the preset manager makes its user folder

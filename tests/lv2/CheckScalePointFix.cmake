@@ -1,23 +1,25 @@
 # Checks the build's rewrites of the LV2 dsp.ttl: the framework's TTL writer is run again on a
-# copy of the built plug-in, the rewrites (scale points, then the MIDI input) turn its output into
-# exactly the built dsp.ttl, a second round changes nothing, and the "Oversample" choices sit at
-# 0, 1 and 2.
+# copy of the built plug-in, the rewrites (scale points, then the MIDI input, then the class,
+# maintainer and version metadata) turn its output into exactly the built dsp.ttl, a second round
+# changes nothing, and the "Oversample" choices sit at 0, 1 and 2.
 #
 #   cmake -DHELPER=<juce_lv2_helper> -DLIBRARY=<built LV2 library> -DBUILT_TTL=<bundle>/dsp.ttl
 #         -DFIX_SCRIPT=<FixLv2ScalePoints.cmake> -DMIDI_SCRIPT=<DeclareLv2MidiInput.cmake>
+#         -DMETADATA_SCRIPT=<FixLv2Metadata.cmake> -DVERSION=<product version>
 #         -DWORK=<scratch folder> -P CheckScalePointFix.cmake
 
 cmake_minimum_required(VERSION 3.22)
 
-foreach(required HELPER LIBRARY BUILT_TTL FIX_SCRIPT MIDI_SCRIPT WORK)
+foreach(required HELPER LIBRARY BUILT_TTL FIX_SCRIPT MIDI_SCRIPT METADATA_SCRIPT VERSION WORK)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "CheckScalePointFix: -D${required}=... is missing")
     endif()
 endforeach()
 
 function(run_fix ttl)
-    foreach(script "${FIX_SCRIPT}" "${MIDI_SCRIPT}")
-        execute_process(COMMAND "${CMAKE_COMMAND}" "-DTTL_FILE=${ttl}" -P "${script}" RESULT_VARIABLE failed)
+    foreach(script "${FIX_SCRIPT}" "${MIDI_SCRIPT}" "${METADATA_SCRIPT}")
+        execute_process(COMMAND "${CMAKE_COMMAND}" "-DTTL_FILE=${ttl}" "-DVERSION=${VERSION}" -P "${script}"
+            RESULT_VARIABLE failed)
         if(failed)
             message(FATAL_ERROR "CheckScalePointFix: ${script} failed on ${ttl}")
         endif()

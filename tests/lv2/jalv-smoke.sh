@@ -45,10 +45,28 @@ cleanup() {
     if [ -n "$jackd_pid" ]; then
         kill "$jackd_pid" 2> /dev/null || true
         wait "$jackd_pid" 2> /dev/null || true
+        remove_jack_leftovers
     fi
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# JACK keeps a registry of its shared memory in /dev/shm for every server to come, and does not
+# remove it when the last server quits. What this test's server left there is removed, unless
+# it was there before or a process still has it open or mapped (a JACK session started
+# meanwhile).
+jack_shm_before="$(ls -d /dev/shm/jack* 2> /dev/null || true)"
+remove_jack_leftovers() {
+    local path
+    for path in /dev/shm/jack*; do
+        [ -e "$path" ] || continue
+        if grep -qxF -- "$path" <<< "$jack_shm_before"; then continue; fi
+        if grep -qsF -- "$path" /proc/[0-9]*/maps || ls -l /proc/[0-9]*/fd 2> /dev/null | grep -qF -- "$path"; then
+            continue
+        fi
+        rm -rf -- "$path"
+    done
+}
 
 # Elapsed seconds before each step, to tell a slow step from a hung one in a CI log.
 step() {

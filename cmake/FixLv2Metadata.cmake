@@ -1,8 +1,11 @@
-# Corrects the maker's e-mail address and the version in the LV2 bundle's dsp.ttl.
+# Completes what the LV2 bundle's dsp.ttl says about the plug-in: its class, the maker's e-mail
+# address and the version.
 #
 #   cmake -DTTL_FILE=<bundle>/dsp.ttl -DVERSION=<major.minor.patch> -P FixLv2Metadata.cmake
 #
 # The framework's LV2 client (JUCE 7.0.5) writes
+#  - the plug-in only as an lv2:Plugin, so hosts list it among unclassified plug-ins; it is a
+#    distortion, as its VST3 category says;
 #  - the maintainer's foaf:mbox as the bare address, a relative IRI that resolves to the TTL file
 #    itself; a mailbox is a mailto: IRI;
 #  - lv2:minorVersion and lv2:microVersion as the last two numbers of the version, so 1.0.0
@@ -45,6 +48,7 @@ if(NOT content MATCHES "doap:revision \"${VERSION}\"")
     message(FATAL_ERROR "FixLv2Metadata: ${TTL_FILE} was not written for version ${VERSION}")
 endif()
 
+replace_once("\ta lv2:Plugin( ,\n\t\tlv2:DistortionPlugin)? ;" "\ta lv2:Plugin ,\n\t\tlv2:DistortionPlugin ;" "plug-in class")
 replace_once("foaf:mbox <(mailto:)?([^@<>\n]+@[^@<>\n]+)>" "foaf:mbox <mailto:\\2>" "maintainer e-mail address")
 replace_once("lv2:minorVersion [0-9]+ ;" "lv2:minorVersion ${lv2_minor} ;" "lv2:minorVersion")
 replace_once("lv2:microVersion [0-9]+ ;" "lv2:microVersion ${lv2_micro} ;" "lv2:microVersion")

@@ -1,6 +1,7 @@
-# Checks what the built dsp.ttl says about the maker and the release: a mailto: mailbox with an
-# address, the product version as the release, and an LV2 version that hosts take for a stable
-# release (minor version above zero, minor and micro version even).
+# Checks what the built dsp.ttl says about the plug-in, its maker and the release: the distortion
+# class, a mailto: mailbox with an address, the product version as the release, and an LV2
+# version that hosts take for a stable release (minor version above zero, minor and micro
+# version even).
 #
 #   cmake -DTTL_FILE=<bundle>/dsp.ttl -DVERSION=<product version> -P CheckLv2Metadata.cmake
 
@@ -11,6 +12,9 @@ set(problems "")
 
 if(NOT ttl MATCHES "foaf:mbox <mailto:[^@<> \n]+@[^@<> \n]+\\.[a-z]+> ;")
     list(APPEND problems "the maintainer has no mailto: mailbox")
+endif()
+if(NOT ttl MATCHES "\ta lv2:Plugin ,\n\t\tlv2:DistortionPlugin ;")
+    list(APPEND problems "the plug-in is not classed as an lv2:DistortionPlugin")
 endif()
 if(NOT ttl MATCHES "doap:revision \"${VERSION}\" ;")
     list(APPEND problems "the release is not version ${VERSION}")

@@ -52,16 +52,17 @@ cleanup() {
 trap cleanup EXIT
 
 # JACK keeps a registry of its shared memory in /dev/shm for every server to come, and does not
-# remove it when the last server quits. What this test's server left there is removed, unless
-# it was there before or a process still has it open or mapped (a JACK session started
-# meanwhile).
+# remove it when the last server quits. The registry, and whatever else of this test's server
+# is left there, is removed, unless it was there before or a process still has it open or
+# mapped (a JACK session started meanwhile).
 jack_shm_before="$(ls -d /dev/shm/jack* 2> /dev/null || true)"
 remove_jack_leftovers() {
-    local path
-    for path in /dev/shm/jack*; do
+    local path open_files
+    open_files="$(ls -l /proc/[0-9]*/fd 2> /dev/null || true)"
+    for path in /dev/shm/jack-shm-registry /dev/shm/jack*"$JACK_DEFAULT_SERVER"*; do
         [ -e "$path" ] || continue
         if grep -qxF -- "$path" <<< "$jack_shm_before"; then continue; fi
-        if grep -qsF -- "$path" /proc/[0-9]*/maps || ls -l /proc/[0-9]*/fd 2> /dev/null | grep -qF -- "$path"; then
+        if grep -qsF -- "$path" /proc/[0-9]*/maps || grep -qF -- "$path" <<< "$open_files"; then
             continue
         fi
         rm -rf -- "$path"

@@ -229,6 +229,9 @@ void KRScorvaneAudioProcessorEditor::resized()
 
     menuComboLookAndFeel.uiScale = layout::menuScaleForWidth (width);
 
+    if (midiLearnOverlay != nullptr)
+        midiLearnOverlay->setBounds (getLocalBounds());
+
     if (! assetsReady)
         return;
 

@@ -3,6 +3,7 @@
 #include "editor/FilmstripAssets.h"
 #include "editor/KnobSpec.h"
 #include "editor/MenuComboLookAndFeel.h"
+#include "editor/MidiLearnComponent.h"
 #include "editor/ModuleScreen.h"
 #include "editor/OverlayLookAndFeel.h"
 #include "editor/ParamValueLabel.h"
@@ -41,6 +42,11 @@ public:
     // Recomputes a module screen's curve preview from the module's type and mix.
     void updateModelWaveform (int module);
 
+    // MIDI learn from the window: starts learning and covers the window with the learn overlay
+    // until learning ends; clearing drops every binding at once and shows nothing.
+    void startMidiLearn();
+    void clearAllMidiMappings();
+
     static constexpr int minimumWidth = 768, minimumHeight = 432;
     static constexpr int maximumWidth = 1920, maximumHeight = 1080;
     static constexpr int initialWidth = 1120, initialHeight = 630;
@@ -62,10 +68,18 @@ private:
     void rebuildCachedImages();
     void paintSkin (juce::Graphics& g);
 
+    // MIDI learn glue: the manager's notification, the overlay update it posts, and the two
+    // lookups the overlay is given.
+    void learnStateChanged();
+    void updateMidiLearnOverlay();
+    juce::String parameterIdAt (juce::Point<int> position) const;
+    juce::String parameterDisplayName (const juce::String& parameterID) const;
+
     juce::AudioProcessorValueTreeState& apvts;
     KRScorvaneAudioProcessor& processor;
     bool controlsReady = false;
     bool assetsReady = false;
+    std::unique_ptr<MidiLearnOverlay> midiLearnOverlay; // present while MIDI learn is showing
     scorvane::FilmstripAssets* filmstripAssets = nullptr;
 
     std::array<juce::Rectangle<float>, numKnobs> knobRects;

@@ -1,9 +1,11 @@
 #include "editor/MidiLearnComponent.h"
 #include "processor/PluginProcessor.h"
+#include "support/MousePress.h"
 
 #include <gtest/gtest.h>
 
 using Mapping = MidiLearnManager::Mapping;
+using scorvane::testing::pressMouseAt;
 
 namespace
 {
@@ -29,16 +31,6 @@ protected:
         processor.processBlock (buffer, midi);
         manager.timerCallback();
         overlay.refresh();
-    }
-
-    static void click (juce::Component& component, juce::Point<int> position)
-    {
-        const auto where = position.toFloat();
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), where,
-                                      juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                      &component, &component, now, where, now, 1, false);
-        component.mouseDown (event);
     }
 
     juce::TextButton* visibleButton() const
@@ -99,7 +91,7 @@ TEST_F (MidiLearnOverlayTest, AControllerThenAClickOnAControlBindsThemAndOkEndsL
     EXPECT_EQ (visibleButtonText(), "Cancel");
 
     controlUnderPointer = "m1drive";
-    click (overlay, outsideTheBox());
+    pressMouseAt (overlay, outsideTheBox());
     EXPECT_EQ (manager.learnState, LearnState::listening) << "no controller yet: a click is ignored";
 
     sendController (1, 74);
@@ -110,18 +102,18 @@ TEST_F (MidiLearnOverlayTest, AControllerThenAClickOnAControlBindsThemAndOkEndsL
     // The box's own left and top edges belong to the box; a click there never reaches a control.
     const auto box = MidiLearnOverlay::layoutFor (overlay.getWidth(), overlay.getHeight()).box;
     pointsAsked.clear();
-    click (overlay, box.getPosition());
-    click (overlay, box.getCentre());
+    pressMouseAt (overlay, box.getPosition());
+    pressMouseAt (overlay, box.getCentre());
     EXPECT_TRUE (pointsAsked.empty());
 
     controlUnderPointer = {};
-    click (overlay, outsideTheBox());
+    pressMouseAt (overlay, outsideTheBox());
     EXPECT_EQ (manager.learnState, LearnState::ccCaptured) << "empty background keeps waiting";
 
     // The column just right of the box is outside it.
     controlUnderPointer = "m1drive";
     pointsAsked.clear();
-    click (overlay, { box.getRight(), box.getY() });
+    pressMouseAt (overlay, { box.getRight(), box.getY() });
     EXPECT_EQ (pointsAsked, (std::vector<juce::Point<int>> { { box.getRight(), box.getY() } }));
     EXPECT_EQ (manager.learnState, LearnState::assigned);
     EXPECT_EQ (manager.copyMappings(), (std::vector<Mapping> { { 74, 1, "m1drive" } }));
@@ -131,7 +123,7 @@ TEST_F (MidiLearnOverlayTest, AControllerThenAClickOnAControlBindsThemAndOkEndsL
     EXPECT_EQ (visibleButtonText(), "OK");
 
     controlUnderPointer = "tone";
-    click (overlay, outsideTheBox());
+    pressMouseAt (overlay, outsideTheBox());
     EXPECT_EQ (manager.copyMappings(), (std::vector<Mapping> { { 74, 1, "m1drive" } }))
         << "after an assignment clicks are ignored";
 
@@ -165,7 +157,7 @@ TEST_F (MidiLearnOverlayTest, WithoutTheEditorsFunctionsTheIdentifierIsShownAndC
 
     manager.beginLearning();
     sendController (16, 7);
-    click (bare, { 10, 400 });
+    pressMouseAt (bare, { 10, 400 });
     EXPECT_EQ (manager.learnState, LearnState::ccCaptured);
 
     manager.assignLearnedCC ("m2mix");

@@ -30,6 +30,11 @@ struct EditorProbe
 
     static const juce::Rectangle<float>& knobRect (const Editor& editor, int k) { return editor.knobRects[(size_t) k]; }
 
+    static MidiLearnOverlay* midiLearnOverlay (Editor& editor) { return editor.midiLearnOverlay.get(); }
+    // The overlay update the learn notification posts, run at once.
+    static void updateMidiLearnOverlay (Editor& editor) { editor.updateMidiLearnOverlay(); }
+    static juce::String parameterIdAt (const Editor& editor, juce::Point<int> position) { return editor.parameterIdAt (position); }
+
     // The whole window as the host would see it, painted into an image of the window's size.
     static juce::Image render (Editor& editor)
     {

@@ -1,5 +1,6 @@
-// Renders the plug-in window of a real processor to PNG files, so that its look can be reviewed
-// like code, and with --check verifies that the pictures are not blank and that every knob and
+// Renders the plug-in window of a real processor to PNG files (at its defaults, with settings
+// moved, and with MIDI learn waiting for a controller), so that its look can be reviewed like
+// code, and with --check verifies that the pictures are not blank and that every knob and
 // band thumb is painted differently at the two ends of its travel.
 //
 //   ScorvaneSnapshot [--out=<folder>] [--skin=<folder>] [--check]
@@ -145,7 +146,7 @@ int main (int argc, char** argv)
         std::cerr << "no skin images found; the pictures show the window without its skin\n";
 
     int failures = 0;
-    for (const auto* state : { "default", "settings" })
+    for (const auto* state : { "default", "settings", "learning" })
     {
         KRScorvaneAudioProcessor processor;
         if (skin != juce::File())
@@ -155,6 +156,9 @@ int main (int argc, char** argv)
             applyNonDefaultSettings (processor);
 
         std::unique_ptr<Editor> editor (dynamic_cast<Editor*> (processor.createEditorIfNeeded()));
+        if (juce::String (state) == "learning")
+            editor->startMidiLearn();
+
         for (const auto& size : sizes)
         {
             editor->setSize (size.width, size.height);

@@ -1,0 +1,70 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/MidiLearnComponent.h"
+
+void KRScorvaneAudioProcessorEditor::startMidiLearn()
+{
+    auto& manager = processor.midiLearnManager;
+    manager.beginLearning();
+
+    midiLearnOverlay = std::make_unique<MidiLearnOverlay> (
+        manager,
+        [this] (juce::Point<int> position) { return parameterIdAt (position); },
+        [this] (const juce::String& parameterID) { return parameterDisplayName (parameterID); });
+    addAndMakeVisible (*midiLearnOverlay);
+    midiLearnOverlay->setBounds (getLocalBounds());
+    midiLearnOverlay->toFront (true);
+
+    manager.onLearnStateChanged = [this] { learnStateChanged(); };
+}
+
+void KRScorvaneAudioProcessorEditor::clearAllMidiMappings()
+{
+    processor.midiLearnManager.clearAllMappings();
+}
+
+void KRScorvaneAudioProcessorEditor::learnStateChanged()
+{
+    // The state may change inside the overlay's own button click; the overlay is only touched
+    // once that call has returned, and only while the editor still exists.
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<KRScorvaneAudioProcessorEditor> (this)]
+                                     {
+                                         if (editor != nullptr)
+                                             editor->updateMidiLearnOverlay();
+                                     });
+}
+
+void KRScorvaneAudioProcessorEditor::updateMidiLearnOverlay()
+{
+    if (midiLearnOverlay == nullptr)
+        return;
+
+    if (processor.midiLearnManager.learnState == LearnState::idle)
+        midiLearnOverlay.reset();
+    else
+        midiLearnOverlay->refresh();
+}
+
+juce::String KRScorvaneAudioProcessorEditor::parameterIdAt (juce::Point<int> position) const
+{
+    // Knobs first, in table order, so a knob wins where it overlaps a band slider's hot-spot.
+    for (size_t k = 0; k < knobSliders.size(); ++k)
+        if (knobSliders[k].isVisible() && knobSliders[k].getBounds().contains (position))
+            return knobSpecs[k].paramID;
+
+    for (int m = 0; m < numModules; ++m)
+    {
+        const auto& band = bandSliders[(size_t) m];
+        const auto bounds = band.getBounds();
+        if (band.isVisible() && bounds.contains (position))
+            return position.x < bounds.getX() + bounds.getWidth() / 2 ? ScorvaneParams::loID (m) : ScorvaneParams::hiID (m);
+    }
+
+    return {};
+}
+
+juce::String KRScorvaneAudioProcessorEditor::parameterDisplayName (const juce::String& parameterID) const
+{
+    auto* parameter = apvts.getParameter (parameterID);
+    return parameter != nullptr ? parameter->getName (256) : juce::String();
+}

@@ -47,9 +47,8 @@ void fillWithSines (juce::AudioBuffer<float>& buffer, double rate, float level =
 void setUp (BandDistortionModule& module, TypeIndex type, float mix, double rate)
 {
     module.setFamily (type.family);
-    module.variant = type.variant;
-    module.driveGain.setTargetValue (juce::Decibels::decibelsToGain (12.0f));
-    module.mixAmount.setTargetValue (mix);
+    module.setVariant (type.variant);
+    module.setTargets (juce::Decibels::decibelsToGain (12.0f), mix, 1.0f);
     module.prepare ({ rate, (juce::uint32) moduleBlock * 2, 2 });
 }
 
@@ -181,8 +180,7 @@ struct TypeChange
         for (int i = 0; i < (int) modules.size(); ++i)
         {
             auto& module = modules[(size_t) i];
-            module.variant = iteration % (scorvane::algorithms::highestVariant (i) + 1);
-            module.buildAD1Lut();
+            module.setVariant (iteration % (scorvane::algorithms::highestVariant (i) + 1));
         }
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ModuleCount.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -15,7 +17,7 @@ using Rect = juce::Rectangle<float>;
 
 constexpr float designWidth = 1920.0f;
 constexpr float designHeight = 1080.0f;
-constexpr int moduleCount = 6;
+constexpr int moduleCount = scorvane::numModules;
 
 // Knob art of each module: drive, mix, out.
 inline const std::array<std::array<Rect, 3>, moduleCount> moduleKnob { {

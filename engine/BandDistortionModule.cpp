@@ -303,6 +303,27 @@ void BandDistortionModule::prepare (const juce::dsp::ProcessSpec& spec)
     clearStates();
 }
 
+void BandDistortionModule::setTargets (float drive, float mix, float out) noexcept
+{
+    driveGain.setTargetValue (drive);
+    mixAmount.setTargetValue (mix);
+    outGain.setTargetValue (out);
+}
+
+void BandDistortionModule::setVariant (int newVariant) noexcept
+{
+    variant = newVariant;
+
+    if (isPrepared)
+        buildAD1Lut();
+}
+
+void BandDistortionModule::takeUpBandChange() noexcept
+{
+    if (bandPending.exchange (false))
+        updateSplitters();
+}
+
 void BandDistortionModule::clearStates() noexcept
 {
     splitter.reset();

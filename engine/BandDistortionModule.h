@@ -2,6 +2,7 @@
 
 #include "engine/AntiderivativeTables.h"
 #include "engine/BandSplitter.h"
+#include "engine/InternalsAccess.h"
 #include "engine/TapeFaceType1Eq.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -48,6 +49,14 @@ public:
     // tuning, the table and the gains. Allocation-free, for the audio thread.
     void clearStates() noexcept;
 
+    // The engine's hand-over of the settings its setters stored (at a block start, or in the
+    // engine's prepare): new ramp targets (linear gains, mix 0..1), a new type (already within
+    // the family's range; a prepared module takes up its table), and the band edges that setBand
+    // stored since the splitters last took them.
+    void setTargets (float drive, float mix, float out) noexcept;
+    void setVariant (int newVariant) noexcept;
+    void takeUpBandChange() noexcept;
+
     // Processes one block of one or two channels in place at the module rate.
     void process (juce::dsp::AudioBlock<float>& block);
 
@@ -58,6 +67,9 @@ public:
     static constexpr int maxChannels = scorvane::BandSplitter::maxChannels;
     static constexpr int tapeFamily = 1;
     static constexpr int studioTapeVariant = 1;
+
+private:
+    friend struct scorvane::testing::Internals;
 
     int family = 0;
     int variant = 0;
@@ -86,7 +98,6 @@ public:
     // Per channel, the driven band sample of the previous frame.
     float previousInput[maxChannels] {};
 
-private:
     // Blocks run in chunks so that the working buffers have a fixed size whatever the block
     // size; every pass of a chunk stays in the first-level cache.
     static constexpr int chunkSize = 256;

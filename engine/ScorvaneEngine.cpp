@@ -225,7 +225,7 @@ juce::dsp::ProcessSpec ScorvaneEngine::moduleSpecFor (int factor) const noexcept
 }
 
 //==============================================================================
-void ScorvaneEngine::handOverModuleSettings (bool rebuildTables) noexcept
+void ScorvaneEngine::handOverModuleSettings (bool takeUpBands) noexcept
 {
     for (size_t i = 0; i < modules.size(); ++i)
     {
@@ -233,21 +233,14 @@ void ScorvaneEngine::handOverModuleSettings (bool rebuildTables) noexcept
         auto& module = modules[i];
 
         if (settings.targetsPending.exchange (false))
-        {
-            module.driveGain.setTargetValue (settings.driveTarget.load());
-            module.mixAmount.setTargetValue (settings.mixTarget.load());
-            module.outGain.setTargetValue (settings.outTarget.load());
-        }
+            module.setTargets (settings.driveTarget.load(), settings.mixTarget.load(), settings.outTarget.load());
 
         if (settings.variantPending.exchange (false))
-        {
-            module.variant = settings.variantSetting.load();
-            if (rebuildTables && module.isPrepared)
-                module.buildAD1Lut();
-        }
+            module.setVariant (settings.variantSetting.load());
 
-        if (rebuildTables && module.bandPending.exchange (false))
-            module.updateSplitters();
+        // Before a preparation, the module's own prepare takes up its edges.
+        if (takeUpBands)
+            module.takeUpBandChange();
     }
 }
 

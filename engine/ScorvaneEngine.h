@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/BandDistortionModule.h"
+#include "engine/InternalsAccess.h"
+#include "engine/ModuleCount.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -21,7 +23,7 @@
 class ScorvaneEngine
 {
 public:
-    static constexpr int numModules = 6;
+    static constexpr int numModules = scorvane::numModules;
 
     // One module's settings as the setters left them, waiting for the next block start.
     struct ModuleSettings
@@ -56,7 +58,18 @@ public:
 
     using ShelfFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
 
+    // Called by setOversample after the latency changed; the owner sets it once, before the first
+    // prepare, and reads the new figure from getLatencySamples.
     std::function<void()> onLatencyChanged;
+
+    // The active oversampler's latency in host samples, rounded; 0 with oversampling off.
+    int getLatencySamples() const noexcept { return latencySamples.load(); }
+
+    // The largest block the last prepare was given (512 before the first).
+    int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
+
+private:
+    friend struct scorvane::testing::Internals;
 
     double sampleRate = 44100.0;
     int maximumBlockSize = 512;
@@ -91,7 +104,6 @@ public:
     std::atomic<bool> focusPending { false };
     std::atomic<bool> factorPending { false };
 
-private:
     // The factor the modules were last prepared for; only prepare and the block start change it,
     // so a block never runs the modules at a rate they were not prepared for.
     int activeFactor = 2;
@@ -108,7 +120,7 @@ private:
     juce::dsp::ProcessSpec moduleSpecFor (int factor) const noexcept;
 
     void applyPendingSettings() noexcept;
-    void handOverModuleSettings (bool rebuildTables) noexcept;
+    void handOverModuleSettings (bool takeUpBands) noexcept;
     void prepareModules (int factor) noexcept;
     void processModules (juce::dsp::AudioBlock<float>& block) noexcept;
     void applyDcBlocker (float* samples, int numSamples, int channel) noexcept;

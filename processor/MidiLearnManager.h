@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/InternalsAccess.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -83,18 +85,9 @@ public:
     // A copy of the bindings, taken under mappingsLock.
     std::vector<Mapping> copyMappings() const;
 
+    // The learn state as the editor and the learn overlay see it (message thread), and the hook
+    // that tells them it changed.
     std::function<void()> onLearnStateChanged;
-
-    juce::AudioProcessorValueTreeState& apvts;
-    std::vector<Mapping> mappings;
-    // Value-initialised, which sets every entry to null.
-    std::array<std::array<std::atomic<juce::RangedAudioParameter*>, numControllers>, numChannels> atomicTable {};
-    juce::AbstractFifo pendingFifo { queueCapacity };
-    std::array<PendingParameterValue, queueCapacity> pendingValues {};
-    std::atomic<bool> capturePending { false };
-    std::atomic<int> capturedCC { -1 };
-    std::atomic<int> capturedChannel { -1 };
-    std::atomic<LearnState> audioLearnState { LearnState::idle };
     LearnState learnState = LearnState::idle;
     juce::String lastAssignedParamID;
     int learnedCC = -1;
@@ -106,6 +99,19 @@ public:
     juce::CriticalSection mappingsLock;
 
 private:
+    friend struct scorvane::testing::Internals;
+
+    juce::AudioProcessorValueTreeState& apvts;
+    std::vector<Mapping> mappings;
+    // Value-initialised, which sets every entry to null.
+    std::array<std::array<std::atomic<juce::RangedAudioParameter*>, numControllers>, numChannels> atomicTable {};
+    juce::AbstractFifo pendingFifo { queueCapacity };
+    std::array<PendingParameterValue, queueCapacity> pendingValues {};
+    std::atomic<bool> capturePending { false };
+    std::atomic<int> capturedCC { -1 };
+    std::atomic<int> capturedChannel { -1 };
+    std::atomic<LearnState> audioLearnState { LearnState::idle };
+
     void setLearnState (LearnState newState);
     void notifyLearnStateChanged();
 

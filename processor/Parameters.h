@@ -1,12 +1,14 @@
 #pragma once
 
+#include "engine/ModuleCount.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The identity of the plug-in's 42 parameters: identifiers, names, ranges, defaults and texts.
 // The identifiers and ranges are persistent (host automation, saved states, presets key on them).
 namespace ScorvaneParams
 {
-constexpr int numModules = 6;
+constexpr int numModules = scorvane::numModules;
 constexpr int parameterVersionHint = 1;
 
 extern const juce::StringArray moduleNames;

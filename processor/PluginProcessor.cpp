@@ -11,7 +11,7 @@ KRScorvaneAudioProcessor::KRScorvaneAudioProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, stateTypeName, ScorvaneParams::createParameterLayout())
 {
-    engine.onLatencyChanged = [this] { setLatencySamples (engine.latencySamples.load()); };
+    engine.onLatencyChanged = [this] { setLatencySamples (engine.getLatencySamples()); };
 }
 
 KRScorvaneAudioProcessor::~KRScorvaneAudioProcessor() = default;
@@ -61,7 +61,7 @@ void KRScorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     const auto channels = juce::jmax (1, getTotalNumInputChannels());
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, channels);
     pushAllParametersToEngine();
-    setLatencySamples (engine.latencySamples.load());
+    setLatencySamples (engine.getLatencySamples());
     isPrepared = true;
 }
 
@@ -79,7 +79,7 @@ void KRScorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     // Some hosts send blocks longer than the maximum they announced, which the oversamplers are
     // not sized for: such a block runs as consecutive slices, exactly as if the host had sent them.
     const auto numSamples = buffer.getNumSamples();
-    const auto sliceLength = juce::jmax (1, engine.maximumBlockSize);
+    const auto sliceLength = juce::jmax (1, engine.getMaximumBlockSize());
     int start = 0;
 
     do

@@ -50,7 +50,6 @@ public:
     scorvane::FilmstripAssets& getFilmstripAssets();
 
     juce::AudioProcessorValueTreeState apvts;
-    ScorvaneEngine engine;
     SpectrumAnalyzer analyzer;
     std::atomic<bool> isPrepared { false };
     std::atomic<double> analyzerSampleRate { 44100.0 };
@@ -61,10 +60,14 @@ public:
     MidiLearnManager midiLearnManager { apvts };
 
 private:
+    friend struct scorvane::testing::Internals;
+
     float valueOf (const juce::String& parameterID) const;
     void keepValuesTheStateLacks (juce::ValueTree& newState) const;
 
-    // Parameter changes to the engine; it stops listening before the members it uses go.
+    ScorvaneEngine engine;
+
+    // Parameter changes to the engine; it stops listening before the engine goes.
     ParameterRouting routing { apvts, engine, isPrepared };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRScorvaneAudioProcessor)

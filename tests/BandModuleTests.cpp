@@ -3,6 +3,7 @@
 #include "engine/curves/CurveFamilies.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/ReferenceBandModule.h"
+#include "support/Internals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,11 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+using scorvane::testing::internals;
+
+// The reference keeps its state in the open; one piece of test code reads both.
+static ReferenceBandModule& internals (ReferenceBandModule& module) { return module; }
 
 namespace
 {
@@ -105,23 +111,23 @@ void apply (Module& module, const Change& change, int channels)
 
     if (change.variant >= 0)
     {
-        module.variant = change.variant;
-        if (module.isPrepared)
+        internals (module).variant = change.variant;
+        if (internals (module).isPrepared)
             module.buildAD1Lut();
     }
 
     if (! std::isnan (change.driveDb))
-        module.driveGain.setTargetValue (gainOf (change.driveDb));
+        internals (module).driveGain.setTargetValue (gainOf (change.driveDb));
     if (! std::isnan (change.mix))
-        module.mixAmount.setTargetValue (change.mix);
+        internals (module).mixAmount.setTargetValue (change.mix);
     if (! std::isnan (change.outDb))
-        module.outGain.setTargetValue (gainOf (change.outDb));
+        internals (module).outGain.setTargetValue (gainOf (change.outDb));
     if (! std::isnan (change.lowHz))
         module.setBand (change.lowHz, change.highHz);
 
-    if (module.isPrepared && module.bandPending)
+    if (internals (module).isPrepared && internals (module).bandPending)
     {
-        module.bandPending = false;
+        internals (module).bandPending = false;
         module.updateSplitters();
     }
 }
@@ -132,7 +138,7 @@ std::vector<float> run (const Script& script)
 {
     Module module;
     module.setFamily (script.family);
-    module.variant = script.variant;
+    internals (module).variant = script.variant;
     apply (module, script.initial, script.channels);
     module.prepare (specFor (script.rate, script.channels));
 
@@ -281,9 +287,9 @@ TEST (BandModule, SeriesMatchesModuleAfterModule)
             {
                 auto& module = (*modules)[(size_t) i];
                 module.setFamily (i);
-                module.variant = i == 1 ? 1 : 0; // studio tape in the Tape module
-                module.driveGain.setTargetValue (gainOf (12.0f));
-                module.mixAmount.setTargetValue (i == 2 ? 0.0f : 0.5f);
+                internals (module).variant = i == 1 ? 1 : 0; // studio tape in the Tape module
+                internals (module).driveGain.setTargetValue (gainOf (12.0f));
+                internals (module).mixAmount.setTargetValue (i == 2 ? 0.0f : 0.5f);
                 module.setBand (100.0f * (float) (i + 1), 15000.0f);
                 module.prepare (specFor (96000.0, channels));
             }
@@ -300,9 +306,9 @@ TEST (BandModule, SeriesMatchesModuleAfterModule)
             {
                 if (blockIndex == 2) // ramps in progress, a type change and a zero mix starting to move
                 {
-                    (*modules)[0].driveGain.setTargetValue (gainOf (24.0f));
-                    (*modules)[2].mixAmount.setTargetValue (1.0f);
-                    (*modules)[4].variant = 2;
+                    internals ((*modules)[0]).driveGain.setTargetValue (gainOf (24.0f));
+                    internals ((*modules)[2]).mixAmount.setTargetValue (1.0f);
+                    internals ((*modules)[4]).variant = 2;
                     (*modules)[4].buildAD1Lut();
                 }
             }
@@ -379,25 +385,25 @@ TEST (BandModule, SetBandLimitsTheEdgesForTheModuleRate)
         BandDistortionModule module;
         module.prepare (specFor (c.rate, 2));
         module.setBand (c.low, c.high);
-        EXPECT_FLOAT_EQ (module.bandLowHz.load(), c.expectedLow) << c.low << " at " << c.rate;
-        EXPECT_FLOAT_EQ (module.bandHighHz.load(), c.expectedHigh) << c.high << " at " << c.rate;
+        EXPECT_FLOAT_EQ (internals (module).bandLowHz.load(), c.expectedLow) << c.low << " at " << c.rate;
+        EXPECT_FLOAT_EQ (internals (module).bandHighHz.load(), c.expectedHigh) << c.high << " at " << c.rate;
 
-        module.bandPending = false;
+        internals (module).bandPending = false;
         module.setBand (c.low, c.high);
-        EXPECT_FALSE (module.bandPending.load()) << "the same edges again";
+        EXPECT_FALSE (internals (module).bandPending.load()) << "the same edges again";
     }
 
     // Before any prepare the limits are those of 44.1 kHz.
     BandDistortionModule unprepared;
     unprepared.setBand (21000.0f, 22000.0f);
-    EXPECT_FLOAT_EQ (unprepared.bandLowHz.load(), 19845.0f);
-    EXPECT_TRUE (unprepared.bandPending.load());
+    EXPECT_FLOAT_EQ (internals (unprepared).bandLowHz.load(), 19845.0f);
+    EXPECT_TRUE (internals (unprepared).bandPending.load());
 }
 
 TEST (BandModule, SplitterStatesSurviveAnEdgeChangeButNotPrepare)
 {
     BandDistortionModule module;
-    module.mixAmount.setTargetValue (1.0f);
+    internals (module).mixAmount.setTargetValue (1.0f);
     module.prepare (specFor (48000.0, 2));
 
     juce::AudioBuffer<float> buffer (2, 256);
@@ -406,17 +412,17 @@ TEST (BandModule, SplitterStatesSurviveAnEdgeChangeButNotPrepare)
     juce::dsp::AudioBlock<float> block (buffer);
     module.process (block);
 
-    const auto before = module.splitter.states[0];
+    const auto before = internals (module).splitter.states[0];
     ASSERT_NE (before.low1, 0.0f);
     module.setBand (300.0f, 4000.0f);
     module.updateSplitters();
-    EXPECT_EQ (module.splitter.states[0].low1, before.low1);
-    EXPECT_EQ (module.splitter.states[0].high4, before.high4);
+    EXPECT_EQ (internals (module).splitter.states[0].low1, before.low1);
+    EXPECT_EQ (internals (module).splitter.states[0].high4, before.high4);
 
     module.prepare (specFor (48000.0, 2));
-    EXPECT_EQ (module.splitter.states[0].low1, 0.0f);
-    EXPECT_EQ (module.splitter.states[1].high4, 0.0f);
-    EXPECT_EQ (module.previousInput[0], 0.0f);
+    EXPECT_EQ (internals (module).splitter.states[0].low1, 0.0f);
+    EXPECT_EQ (internals (module).splitter.states[1].high4, 0.0f);
+    EXPECT_EQ (internals (module).previousInput[0], 0.0f);
 }
 
 //==============================================================================
@@ -425,26 +431,26 @@ TEST (BandModule, AntiderivativeTablesHoldTheListedValues)
     BandDistortionModule module;
     module.setFamily (3); // Soft Clip, "cubic"
     for (int k : { 0, 4096, 8192 })
-        EXPECT_EQ (module.ad1Lut[k], 0.0f) << "unprepared, entry " << k;
+        EXPECT_EQ (internals (module).ad1Lut[k], 0.0f) << "unprepared, entry " << k;
 
     module.prepare (specFor (48000.0, 2));
-    EXPECT_EQ (module.ad1Lut[0], 0.0f);
-    EXPECT_NEAR (module.ad1Lut[4096], -11.625f, 1e-4f);
-    EXPECT_NEAR (module.ad1Lut[8192], 0.0f, 1e-4f);
-    EXPECT_EQ (module.curveAtMinus12, -1.0f);
-    EXPECT_EQ (module.curveAtPlus12, 1.0f);
+    EXPECT_EQ (internals (module).ad1Lut[0], 0.0f);
+    EXPECT_NEAR (internals (module).ad1Lut[4096], -11.625f, 1e-4f);
+    EXPECT_NEAR (internals (module).ad1Lut[8192], 0.0f, 1e-4f);
+    EXPECT_EQ (internals (module).curveAtMinus12, -1.0f);
+    EXPECT_EQ (internals (module).curveAtPlus12, 1.0f);
 
     BandDistortionModule tube;
     tube.setFamily (0);
-    tube.variant = 1; // "Analog Tube I"
+    internals (tube).variant = 1; // "Analog Tube I"
     tube.prepare (specFor (48000.0, 2));
-    EXPECT_NEAR (tube.ad1Lut[8192], 15.521f, 1e-3f);
-    EXPECT_FLOAT_EQ (tube.curveAtPlus12, 2.43648601f);
+    EXPECT_NEAR (internals (tube).ad1Lut[8192], 15.521f, 1e-3f);
+    EXPECT_FLOAT_EQ (internals (tube).curveAtPlus12, 2.43648601f);
 
     // A type change while prepared takes up the new curve's table.
-    tube.variant = 3;
+    internals (tube).variant = 3;
     tube.buildAD1Lut();
-    EXPECT_EQ (tube.ad1Lut, scorvane::antiderivativeTableFor (0, 3).values.data());
+    EXPECT_EQ (internals (tube).ad1Lut, scorvane::antiderivativeTableFor (0, 3).values.data());
 }
 
 TEST (BandModule, SharedTablesAreExactlyTheModulesOwnIntegrals)
@@ -474,8 +480,8 @@ TEST (BandModule, ZeroMixOnlyScalesTheSignal)
 {
     BandDistortionModule module;
     module.setFamily (4);
-    module.driveGain.setTargetValue (gainOf (24.0f));
-    module.outGain.setTargetValue (gainOf (-6.0f));
+    internals (module).driveGain.setTargetValue (gainOf (24.0f));
+    internals (module).outGain.setTargetValue (gainOf (-6.0f));
     module.prepare (specFor (96000.0, 2));
 
     juce::AudioBuffer<float> buffer (2, 1500), input (2, 1500);
@@ -499,7 +505,7 @@ TEST (BandModule, FullMixReplacesTheBandWithTheShapedBand)
     // shaped band is the curve's end value, so the output is x - band +- 1.
     BandDistortionModule module;
     module.setFamily (3);
-    module.mixAmount.setTargetValue (1.0f);
+    internals (module).mixAmount.setTargetValue (1.0f);
     module.prepare (specFor (48000.0, 1));
 
     scorvane::BandSplitter splitter;
@@ -538,9 +544,9 @@ TEST (BandModule, SilenceStaysSilentForEveryType)
         {
             BandDistortionModule module;
             module.setFamily (family);
-            module.variant = variant;
-            module.driveGain.setTargetValue (gainOf (24.0f));
-            module.mixAmount.setTargetValue (1.0f);
+            internals (module).variant = variant;
+            internals (module).driveGain.setTargetValue (gainOf (24.0f));
+            internals (module).mixAmount.setTargetValue (1.0f);
             module.prepare (specFor (96000.0, 2));
 
             juce::AudioBuffer<float> buffer (2, 600);
@@ -562,15 +568,15 @@ TEST (BandModule, EmptyBlockChangesNothing)
     {
         module->setFamily (2);
         module->prepare (specFor (48000.0, 2));
-        module->driveGain.setTargetValue (gainOf (18.0f));
-        module->mixAmount.setTargetValue (0.8f);
+        internals (*module).driveGain.setTargetValue (gainOf (18.0f));
+        internals (*module).mixAmount.setTargetValue (0.8f);
     }
 
     juce::AudioBuffer<float> empty (2, 0);
     juce::dsp::AudioBlock<float> emptyBlock (empty);
     touched.process (emptyBlock);
-    EXPECT_EQ (touched.driveGain.getCurrentValue(), untouched.driveGain.getCurrentValue());
-    EXPECT_TRUE (touched.mixAmount.isSmoothing());
+    EXPECT_EQ (internals (touched).driveGain.getCurrentValue(), internals (untouched).driveGain.getCurrentValue());
+    EXPECT_TRUE (internals (touched).mixAmount.isSmoothing());
 
     juce::AudioBuffer<float> a (2, 300), b (2, 300);
     for (int c = 0; c < 2; ++c)
@@ -599,7 +605,7 @@ TEST (BandModule, StepsAtTheThresholdTakeTheMidpoint)
         buffer.setSample (0, 0, x);
         juce::dsp::AudioBlock<float> block (buffer);
         probe.process (block);
-        return probe.previousInput[0];
+        return internals (probe).previousInput[0];
     };
 
     const float x = 1.5e-4f / firstDriven (1.0f);
@@ -614,9 +620,9 @@ TEST (BandModule, StepsAtTheThresholdTakeTheMidpoint)
     const auto outputWithPrevious = [&] (auto& module, float previous)
     {
         module.setFamily (3);
-        module.mixAmount.setTargetValue (1.0f);
+        internals (module).mixAmount.setTargetValue (1.0f);
         module.prepare (specFor (48000.0, 1));
-        module.previousInput[0] = previous;
+        internals (module).previousInput[0] = previous;
         juce::AudioBuffer<float> buffer (1, 1);
         buffer.setSample (0, 0, x);
         juce::dsp::AudioBlock<float> block (buffer);
@@ -653,32 +659,32 @@ TEST (BandModule, StudioTapeStatesCarryOverAndOnlyTheTapeModuleRunsThem)
 
     BandDistortionModule tape;
     tape.setFamily (1);
-    tape.variant = 1;
-    tape.mixAmount.setTargetValue (0.5f);
+    internals (tape).variant = 1;
+    internals (tape).mixAmount.setTargetValue (0.5f);
     tape.prepare (specFor (96000.0, 2));
     runBlock (tape);
 
-    const auto left = tape.tapeEq[0].sections;
+    const auto left = internals (tape).tapeEq[0].sections;
     ASSERT_NE (left[0].state1, 0.0);
 
-    tape.variant = 0; // "Magnetic Tape": the EQ rests with its states
+    internals (tape).variant = 0; // "Magnetic Tape": the EQ rests with its states
     tape.buildAD1Lut();
     runBlock (tape);
-    EXPECT_EQ (tape.tapeEq[0].sections[0].state1, left[0].state1);
-    EXPECT_EQ (tape.tapeEq[0].sections[6].state2, left[6].state2);
+    EXPECT_EQ (internals (tape).tapeEq[0].sections[0].state1, left[0].state1);
+    EXPECT_EQ (internals (tape).tapeEq[0].sections[6].state2, left[6].state2);
 
-    tape.variant = 1; // and goes on from there
+    internals (tape).variant = 1; // and goes on from there
     tape.buildAD1Lut();
     runBlock (tape);
-    EXPECT_NE (tape.tapeEq[0].sections[0].state1, left[0].state1);
+    EXPECT_NE (internals (tape).tapeEq[0].sections[0].state1, left[0].state1);
 
     BandDistortionModule softClip;
     softClip.setFamily (3);
-    softClip.variant = 1;
-    softClip.mixAmount.setTargetValue (0.5f);
+    internals (softClip).variant = 1;
+    internals (softClip).mixAmount.setTargetValue (0.5f);
     softClip.prepare (specFor (96000.0, 2));
     runBlock (softClip);
-    for (const auto& eq : softClip.tapeEq)
+    for (const auto& eq : internals (softClip).tapeEq)
         for (const auto& section : eq.sections)
             EXPECT_EQ (section.state1, 0.0);
 }
@@ -689,7 +695,7 @@ TEST (BandModule, PrepareAndTypeChangesAllocateNothingAndTakeNoLock)
 
     BandDistortionModule module;
     module.setFamily (4);
-    module.mixAmount.setTargetValue (0.5f);
+    internals (module).mixAmount.setTargetValue (0.5f);
     module.prepare (specFor (48000.0, 2));
 
     juce::AudioBuffer<float> buffer (2, 2048);
@@ -700,7 +706,7 @@ TEST (BandModule, PrepareAndTypeChangesAllocateNothingAndTakeNoLock)
     const auto violations = scorvane::testing::watchThisThread ([&]
     {
         module.prepare (specFor (192000.0, 2));
-        module.variant = 2;
+        internals (module).variant = 2;
         module.buildAD1Lut();
         module.setBand (100.0f, 5000.0f);
         module.updateSplitters();

@@ -1,8 +1,11 @@
 #include "engine/ScorvaneEngine.h"
+#include "support/Internals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using scorvane::testing::internals;
 
 namespace
 {
@@ -23,21 +26,21 @@ double roundedLatency (int stages)
 TEST (EngineChain, DefaultsBeforePrepare)
 {
     ScorvaneEngine engine;
-    EXPECT_EQ (engine.latencySamples.load(), 0);
-    EXPECT_EQ (engine.oversamplingFactor.load(), 2);
-    EXPECT_FLOAT_EQ (engine.dcBlockerCoefficient, 0.9995f);
+    EXPECT_EQ (engine.getLatencySamples(), 0);
+    EXPECT_EQ (internals (engine).oversamplingFactor.load(), 2);
+    EXPECT_FLOAT_EQ (internals (engine).dcBlockerCoefficient, 0.9995f);
 
     int latencyReports = 0;
     engine.onLatencyChanged = [&] { ++latencyReports; };
     engine.setOversample (0);
-    EXPECT_EQ (engine.oversamplingFactor.load(), 1);
+    EXPECT_EQ (internals (engine).oversamplingFactor.load(), 1);
     EXPECT_EQ (latencyReports, 0);
 
     // Not prepared: applying the tone leaves the shelves' coefficients as constructed.
     engine.setTone (100.0f);
     engine.applyTone();
-    const auto* raw = engine.toneHighShelf.state->getRawCoefficients();
-    for (int i = 0; i < engine.toneHighShelf.state->coefficients.size(); ++i)
+    const auto* raw = internals (engine).toneHighShelf.state->getRawCoefficients();
+    for (int i = 0; i < internals (engine).toneHighShelf.state->coefficients.size(); ++i)
         EXPECT_EQ (raw[i], 0.0f);
 }
 
@@ -46,18 +49,18 @@ TEST (EngineChain, PrepareSetsDcPoleAndModuleRate)
     ScorvaneEngine engine;
     engine.prepare (48000.0, 512, 2);
 
-    EXPECT_FLOAT_EQ (engine.dcBlockerCoefficient, (float) (1.0 - 2.0 * juce::MathConstants<double>::pi * 10.0 / 48000.0));
-    EXPECT_NEAR (engine.dcBlockerCoefficient, 0.998691f, 1e-6f);
-    for (auto& module : engine.modules)
-        EXPECT_DOUBLE_EQ (module.sampleRate.load(), 96000.0);
-    EXPECT_EQ (engine.latencySamples.load(), (int) roundedLatency (1));
+    EXPECT_FLOAT_EQ (internals (engine).dcBlockerCoefficient, (float) (1.0 - 2.0 * juce::MathConstants<double>::pi * 10.0 / 48000.0));
+    EXPECT_NEAR (internals (engine).dcBlockerCoefficient, 0.998691f, 1e-6f);
+    for (auto& module : internals (engine).modules)
+        EXPECT_DOUBLE_EQ (internals (module).sampleRate.load(), 96000.0);
+    EXPECT_EQ (engine.getLatencySamples(), (int) roundedLatency (1));
 }
 
 TEST (EngineChain, OversampleChoicesReportLatencyOnlyOnChange)
 {
     ScorvaneEngine engine;
     std::vector<int> reported;
-    engine.onLatencyChanged = [&] { reported.push_back (engine.latencySamples.load()); };
+    engine.onLatencyChanged = [&] { reported.push_back (engine.getLatencySamples()); };
     engine.prepare (48000.0, 512, 2);
 
     for (auto choice : { 1, 0, 1, 2 })
@@ -67,29 +70,35 @@ TEST (EngineChain, OversampleChoicesReportLatencyOnlyOnChange)
     EXPECT_EQ (reported, expected);
 
     engine.setOversample (-3);
-    EXPECT_EQ (engine.oversamplingFactor.load(), 1);
+    EXPECT_EQ (internals (engine).oversamplingFactor.load(), 1);
     engine.setOversample (5);
-    EXPECT_EQ (engine.oversamplingFactor.load(), 4);
+    EXPECT_EQ (internals (engine).oversamplingFactor.load(), 4);
 }
 
 TEST (EngineChain, SettersClampToTheirRanges)
 {
-    struct Case { void (ScorvaneEngine::*setter) (float); float input; std::atomic<float> ScorvaneEngine::*stored; float expected; };
+    using Stored = std::atomic<float>& (*) (ScorvaneEngine&);
+    const Stored lowCut = [] (ScorvaneEngine& e) -> std::atomic<float>& { return internals (e).lowCutHz; };
+    const Stored highCut = [] (ScorvaneEngine& e) -> std::atomic<float>& { return internals (e).highCutHz; };
+    const Stored tone = [] (ScorvaneEngine& e) -> std::atomic<float>& { return internals (e).tonePercent; };
+    const Stored focus = [] (ScorvaneEngine& e) -> std::atomic<float>& { return internals (e).focusPercent; };
+
+    struct Case { void (ScorvaneEngine::*setter) (float); float input; Stored stored; float expected; };
     const Case cases[] = {
-        { &ScorvaneEngine::setLowCut, 5.0f, &ScorvaneEngine::lowCutHz, 20.0f },
-        { &ScorvaneEngine::setLowCut, 5000.0f, &ScorvaneEngine::lowCutHz, 2000.0f },
-        { &ScorvaneEngine::setHighCut, 500.0f, &ScorvaneEngine::highCutHz, 1000.0f },
-        { &ScorvaneEngine::setHighCut, 30000.0f, &ScorvaneEngine::highCutHz, 20000.0f },
-        { &ScorvaneEngine::setTone, 150.0f, &ScorvaneEngine::tonePercent, 100.0f },
-        { &ScorvaneEngine::setTone, -150.0f, &ScorvaneEngine::tonePercent, -100.0f },
-        { &ScorvaneEngine::setFocus, -10.0f, &ScorvaneEngine::focusPercent, 0.0f },
+        { &ScorvaneEngine::setLowCut, 5.0f, lowCut, 20.0f },
+        { &ScorvaneEngine::setLowCut, 5000.0f, lowCut, 2000.0f },
+        { &ScorvaneEngine::setHighCut, 500.0f, highCut, 1000.0f },
+        { &ScorvaneEngine::setHighCut, 30000.0f, highCut, 20000.0f },
+        { &ScorvaneEngine::setTone, 150.0f, tone, 100.0f },
+        { &ScorvaneEngine::setTone, -150.0f, tone, -100.0f },
+        { &ScorvaneEngine::setFocus, -10.0f, focus, 0.0f },
     };
 
     for (const auto& c : cases)
     {
         ScorvaneEngine engine;
         (engine.*c.setter) (c.input);
-        EXPECT_EQ ((engine.*c.stored).load(), c.expected) << "input " << c.input;
+        EXPECT_EQ (c.stored (engine).load(), c.expected) << "input " << c.input;
     }
 }
 
@@ -100,18 +109,18 @@ TEST (EngineChain, ShelvesFollowToneAndFocus)
     engine.setFocus (100.0f);
     engine.prepare (48000.0, 512, 2);
 
-    EXPECT_NEAR (magnitudeDb (*engine.toneLowShelf.state, 20.0, 48000.0), -6.0, 0.05);
-    EXPECT_NEAR (magnitudeDb (*engine.toneHighShelf.state, 20000.0, 48000.0), 6.0, 0.1);
-    EXPECT_NEAR (magnitudeDb (*engine.focusShelf.state, 20000.0, 48000.0), 6.0, 0.1);
-    EXPECT_NEAR (magnitudeDb (*engine.focusShelf.state, 20.0, 48000.0), 0.0, 0.01);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).toneLowShelf.state, 20.0, 48000.0), -6.0, 0.05);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).toneHighShelf.state, 20000.0, 48000.0), 6.0, 0.1);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).focusShelf.state, 20000.0, 48000.0), 6.0, 0.1);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).focusShelf.state, 20.0, 48000.0), 0.0, 0.01);
 
     // A tone change is applied at the next block start, not by the setter.
     engine.setTone (0.0f);
-    EXPECT_NEAR (magnitudeDb (*engine.toneHighShelf.state, 20000.0, 48000.0), 6.0, 0.1);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).toneHighShelf.state, 20000.0, 48000.0), 6.0, 0.1);
     juce::AudioBuffer<float> empty (2, 0);
     engine.process (empty);
-    EXPECT_NEAR (magnitudeDb (*engine.toneHighShelf.state, 20000.0, 48000.0), 0.0, 1e-4);
-    EXPECT_NEAR (magnitudeDb (*engine.toneLowShelf.state, 20.0, 48000.0), 0.0, 1e-4);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).toneHighShelf.state, 20000.0, 48000.0), 0.0, 1e-4);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).toneLowShelf.state, 20.0, 48000.0), 0.0, 1e-4);
 }
 
 TEST (EngineChain, ConstantOffsetIsRemovedAndMonoLeavesSecondDcStateAlone)
@@ -127,8 +136,8 @@ TEST (EngineChain, ConstantOffsetIsRemovedAndMonoLeavesSecondDcStateAlone)
     }
 
     EXPECT_LT (buffer.getMagnitude (0, 0, 480), 1e-3f);
-    EXPECT_EQ (engine.dcPreviousInput[1], 0.0f);
-    EXPECT_EQ (engine.dcPreviousOutput[1], 0.0f);
+    EXPECT_EQ (internals (engine).dcPreviousInput[1], 0.0f);
+    EXPECT_EQ (internals (engine).dcPreviousOutput[1], 0.0f);
 }
 
 TEST (EngineChain, EmptyBlocksAreHarmless)
@@ -139,6 +148,6 @@ TEST (EngineChain, EmptyBlocksAreHarmless)
     juce::AudioBuffer<float> noSamples (2, 0), noChannels (0, 64);
     engine.process (noSamples);
     engine.process (noChannels);
-    EXPECT_EQ (engine.dcPreviousInput[0], 0.0f);
-    EXPECT_EQ (engine.dcPreviousOutput[0], 0.0f);
+    EXPECT_EQ (internals (engine).dcPreviousInput[0], 0.0f);
+    EXPECT_EQ (internals (engine).dcPreviousOutput[0], 0.0f);
 }

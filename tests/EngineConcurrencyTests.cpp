@@ -1,10 +1,13 @@
 #include "engine/ScorvaneEngine.h"
+#include "support/Internals.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <thread>
+
+using scorvane::testing::internals;
 
 namespace
 {
@@ -26,7 +29,7 @@ void callSettersUntil (const std::atomic<bool>& stop, ScorvaneEngine& engine, ju
             case 6: engine.setModuleMix (module, 100.0f * random.nextFloat()); break;
             case 7: engine.setModuleOut (module, 48.0f * random.nextFloat() - 24.0f); break;
             case 8: engine.setModuleVariant (module, random.nextInt (6)); break;
-            default: engine.modules[(size_t) module].setBand (20.0f + 2000.0f * random.nextFloat(),
+            default: internals (engine).modules[(size_t) module].setBand (20.0f + 2000.0f * random.nextFloat(),
                                                              2000.0f + 18000.0f * random.nextFloat());
         }
     }
@@ -38,26 +41,26 @@ void expectTheNextBlockRunsWithTheStoredSettings (ScorvaneEngine& engine, juce::
 {
     engine.process (buffer);
 
-    const auto rate = engine.sampleRate;
-    const auto factor = engine.oversamplingFactor.load();
-    for (size_t i = 0; i < engine.modules.size(); ++i)
+    const auto rate = internals (engine).sampleRate;
+    const auto factor = internals (engine).oversamplingFactor.load();
+    for (size_t i = 0; i < internals (engine).modules.size(); ++i)
     {
-        const auto& module = engine.modules[i];
-        const auto& settings = engine.moduleSettings[i];
-        EXPECT_DOUBLE_EQ (module.sampleRate.load(), rate * factor) << "module " << i;
-        EXPECT_EQ (module.variant, settings.variantSetting.load()) << "module " << i;
-        EXPECT_EQ (module.driveGain.getTargetValue(), settings.driveTarget.load()) << "module " << i;
-        EXPECT_EQ (module.mixAmount.getTargetValue(), settings.mixTarget.load()) << "module " << i;
-        EXPECT_EQ (module.outGain.getTargetValue(), settings.outTarget.load()) << "module " << i;
-        EXPECT_FALSE (module.bandPending.load()) << "module " << i;
+        const auto& module = internals (engine).modules[i];
+        const auto& settings = internals (engine).moduleSettings[i];
+        EXPECT_DOUBLE_EQ (internals (module).sampleRate.load(), rate * factor) << "module " << i;
+        EXPECT_EQ (internals (module).variant, settings.variantSetting.load()) << "module " << i;
+        EXPECT_EQ (internals (module).driveGain.getTargetValue(), settings.driveTarget.load()) << "module " << i;
+        EXPECT_EQ (internals (module).mixAmount.getTargetValue(), settings.mixTarget.load()) << "module " << i;
+        EXPECT_EQ (internals (module).outGain.getTargetValue(), settings.outTarget.load()) << "module " << i;
+        EXPECT_FALSE (internals (module).bandPending.load()) << "module " << i;
     }
 
-    const auto tiltDb = engine.tonePercent.load() / 100.0f * 6.0f;
+    const auto tiltDb = internals (engine).tonePercent.load() / 100.0f * 6.0f;
     const auto expectedHighShelf = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
         rate, 700.0f, 0.707f, juce::Decibels::decibelsToGain (tiltDb));
-    EXPECT_FLOAT_EQ (engine.toneHighShelf.state->getRawCoefficients()[0], expectedHighShelf[0] / expectedHighShelf[3]);
-    EXPECT_FALSE (engine.cutFiltersPending.load() || engine.tonePending.load() || engine.focusPending.load()
-                  || engine.factorPending.load());
+    EXPECT_FLOAT_EQ (internals (engine).toneHighShelf.state->getRawCoefficients()[0], expectedHighShelf[0] / expectedHighShelf[3]);
+    EXPECT_FALSE (internals (engine).cutFiltersPending.load() || internals (engine).tonePending.load() || internals (engine).focusPending.load()
+                  || internals (engine).factorPending.load());
 
     auto expectedLatency = 0;
     if (factor > 1)
@@ -67,7 +70,7 @@ void expectTheNextBlockRunsWithTheStoredSettings (ScorvaneEngine& engine, juce::
         oversampler.initProcessing (64);
         expectedLatency = (int) std::nearbyint (oversampler.getLatencyInSamples());
     }
-    EXPECT_EQ (engine.latencySamples.load(), expectedLatency) << "factor " << factor;
+    EXPECT_EQ (engine.getLatencySamples(), expectedLatency) << "factor " << factor;
 }
 } // namespace
 
@@ -119,7 +122,7 @@ TEST (EngineConcurrency, SettersRacingPrepareLoseNothing)
     setterA.join();
     setterB.join();
 
-    juce::AudioBuffer<float> buffer (engine.numChannels, 64);
+    juce::AudioBuffer<float> buffer (internals (engine).numChannels, 64);
     buffer.clear();
     expectTheNextBlockRunsWithTheStoredSettings (engine, buffer);
 }

@@ -1,10 +1,13 @@
 #include "engine/ScorvaneEngine.h"
+#include "support/Internals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+using scorvane::testing::internals;
 
 namespace
 {
@@ -29,7 +32,7 @@ juce::AudioBuffer<float> programmeBlock (int numSamples, double rate = hostRate)
 
 void processProgramme (ScorvaneEngine& engine, int numSamples = blockSize)
 {
-    auto buffer = programmeBlock (numSamples, engine.sampleRate);
+    auto buffer = programmeBlock (numSamples, internals (engine).sampleRate);
     engine.process (buffer);
 }
 
@@ -67,16 +70,16 @@ TEST (ModuleSection, SettersStoreLinearTargetsWithTheFloorAndClamps)
         ScorvaneEngine engine;
         (engine.*c.setter) (c.module, c.value);
 
-        const auto& settings = engine.moduleSettings[(size_t) c.module];
+        const auto& settings = internals (engine).moduleSettings[(size_t) c.module];
         // The gain is 10^(dB/20) computed in single precision, so a few units in the last place.
         EXPECT_NEAR ((settings.*c.stored).load(), c.expected, 1.0e-5f * c.expected);
         EXPECT_EQ (settings.targetsPending.load(), c.raisesPending);
 
-        for (size_t other = 0; other < engine.moduleSettings.size(); ++other)
+        for (size_t other = 0; other < internals (engine).moduleSettings.size(); ++other)
         {
             if (other != (size_t) c.module)
             {
-                EXPECT_FALSE (engine.moduleSettings[other].targetsPending.load()) << "module " << other;
+                EXPECT_FALSE (internals (engine).moduleSettings[other].targetsPending.load()) << "module " << other;
             }
         }
     }
@@ -84,7 +87,7 @@ TEST (ModuleSection, SettersStoreLinearTargetsWithTheFloorAndClamps)
     // The tiny gain above the floor is not rounded away: -99.9 dB must not switch the band off.
     ScorvaneEngine engine;
     engine.setModuleDrive (0, -99.9f);
-    EXPECT_GT (engine.moduleSettings[0].driveTarget.load(), 0.0f);
+    EXPECT_GT (internals (engine).moduleSettings[0].driveTarget.load(), 0.0f);
 }
 
 TEST (ModuleSection, VariantsAreClampedToTheirFamily)
@@ -107,7 +110,7 @@ TEST (ModuleSection, VariantsAreClampedToTheirFamily)
     {
         SCOPED_TRACE ("module " + std::to_string (c.module) + ", type " + std::to_string (c.requested));
         ScorvaneEngine engine;
-        auto& settings = engine.moduleSettings[(size_t) c.module];
+        auto& settings = internals (engine).moduleSettings[(size_t) c.module];
         engine.setModuleVariant (c.module, c.before);
         settings.variantPending = false;
 
@@ -126,9 +129,9 @@ TEST (ModuleSection, TheSameSettingAgainRaisesNothing)
     engine.setModuleDrive (1, 6.0f);
     engine.setModuleMix (1, 50.0f);
     processProgramme (engine);
-    ASSERT_EQ (engine.modules[2].variant, 4);
-    ASSERT_FALSE (engine.moduleSettings[2].variantPending.load());
-    ASSERT_FALSE (engine.moduleSettings[1].targetsPending.load());
+    ASSERT_EQ (internals (engine).module (2).variant, 4);
+    ASSERT_FALSE (internals (engine).moduleSettings[2].variantPending.load());
+    ASSERT_FALSE (internals (engine).moduleSettings[1].targetsPending.load());
 
     // Repeats, and requests that clamp to what is already stored, leave nothing for the next
     // block start: no table is taken up again, no ramp restarted.
@@ -139,10 +142,10 @@ TEST (ModuleSection, TheSameSettingAgainRaisesNothing)
     engine.setModuleMix (0, -5.0f);
     engine.setModuleOut (0, 0.0f);
 
-    for (size_t i = 0; i < engine.moduleSettings.size(); ++i)
+    for (size_t i = 0; i < internals (engine).moduleSettings.size(); ++i)
     {
-        EXPECT_FALSE (engine.moduleSettings[i].variantPending.load()) << "module " << i;
-        EXPECT_FALSE (engine.moduleSettings[i].targetsPending.load()) << "module " << i;
+        EXPECT_FALSE (internals (engine).moduleSettings[i].variantPending.load()) << "module " << i;
+        EXPECT_FALSE (internals (engine).moduleSettings[i].targetsPending.load()) << "module " << i;
     }
 }
 
@@ -156,10 +159,10 @@ TEST (ModuleSection, SettingsReachTheModuleOnlyAtTheNextBlockStart)
     // -11.625 for the cubic and -ln cosh 12 for tanh.
     constexpr int module = 3;
     constexpr int tableAtZero = 4096;
-    auto& soft = engine.modules[module];
-    ASSERT_NEAR (soft.ad1Lut[tableAtZero], -11.625f, 1.0e-3f);
+    auto& soft = internals (engine).modules[module];
+    ASSERT_NEAR (internals (soft).ad1Lut[tableAtZero], -11.625f, 1.0e-3f);
 
-    const auto splitterBefore = soft.splitter;
+    const auto splitterBefore = internals (soft).splitter;
 
     engine.setModuleDrive (module, 12.0f);
     engine.setModuleMix (module, 50.0f);
@@ -168,40 +171,40 @@ TEST (ModuleSection, SettingsReachTheModuleOnlyAtTheNextBlockStart)
     soft.setBand (300.0f, 3000.0f);
 
     // Between blocks the setters have only stored: the module still runs as before.
-    EXPECT_EQ (soft.driveGain.getTargetValue(), 1.0f);
-    EXPECT_EQ (soft.mixAmount.getTargetValue(), 0.0f);
-    EXPECT_EQ (soft.outGain.getTargetValue(), 1.0f);
-    EXPECT_EQ (soft.variant, 0);
-    EXPECT_NEAR (soft.ad1Lut[tableAtZero], -11.625f, 1.0e-3f);
-    EXPECT_TRUE (soft.bandPending.load());
-    EXPECT_EQ (soft.splitter.lowEdge.g, splitterBefore.lowEdge.g);
-    EXPECT_EQ (soft.splitter.highEdge.g, splitterBefore.highEdge.g);
+    EXPECT_EQ (internals (soft).driveGain.getTargetValue(), 1.0f);
+    EXPECT_EQ (internals (soft).mixAmount.getTargetValue(), 0.0f);
+    EXPECT_EQ (internals (soft).outGain.getTargetValue(), 1.0f);
+    EXPECT_EQ (internals (soft).variant, 0);
+    EXPECT_NEAR (internals (soft).ad1Lut[tableAtZero], -11.625f, 1.0e-3f);
+    EXPECT_TRUE (internals (soft).bandPending.load());
+    EXPECT_EQ (internals (soft).splitter.lowEdge.g, splitterBefore.lowEdge.g);
+    EXPECT_EQ (internals (soft).splitter.highEdge.g, splitterBefore.highEdge.g);
 
     processProgramme (engine);
 
-    EXPECT_FLOAT_EQ (soft.driveGain.getTargetValue(), juce::Decibels::decibelsToGain (12.0f));
-    EXPECT_FLOAT_EQ (soft.mixAmount.getTargetValue(), 0.5f);
-    EXPECT_FLOAT_EQ (soft.outGain.getTargetValue(), juce::Decibels::decibelsToGain (-6.0f));
-    EXPECT_EQ (soft.variant, 2);
-    EXPECT_NEAR (soft.ad1Lut[tableAtZero], (float) -std::log (std::cosh (12.0)), 1.0e-3f);
-    EXPECT_FALSE (soft.bandPending.load());
+    EXPECT_FLOAT_EQ (internals (soft).driveGain.getTargetValue(), juce::Decibels::decibelsToGain (12.0f));
+    EXPECT_FLOAT_EQ (internals (soft).mixAmount.getTargetValue(), 0.5f);
+    EXPECT_FLOAT_EQ (internals (soft).outGain.getTargetValue(), juce::Decibels::decibelsToGain (-6.0f));
+    EXPECT_EQ (internals (soft).variant, 2);
+    EXPECT_NEAR (internals (soft).ad1Lut[tableAtZero], (float) -std::log (std::cosh (12.0)), 1.0e-3f);
+    EXPECT_FALSE (internals (soft).bandPending.load());
 
     scorvane::BandSplitter::Crossover expectedLow, expectedHigh;
     expectedLow.tune (300.0f, hostRate * 2);
     expectedHigh.tune (3000.0f, hostRate * 2);
-    EXPECT_EQ (soft.splitter.lowEdge.g, expectedLow.g);
-    EXPECT_EQ (soft.splitter.highEdge.g, expectedHigh.g);
+    EXPECT_EQ (internals (soft).splitter.lowEdge.g, expectedLow.g);
+    EXPECT_EQ (internals (soft).splitter.highEdge.g, expectedHigh.g);
 
     // The change is no re-preparation, which would have jumped to the target: the ramp began
     // at this block's first sample.
-    EXPECT_NEAR (soft.mixAmount.getCurrentValue(), 0.5 * blockSize / rampHostSamples, 1.0e-4);
+    EXPECT_NEAR (internals (soft).mixAmount.getCurrentValue(), 0.5 * blockSize / rampHostSamples, 1.0e-4);
 
     // The other modules saw none of it.
-    for (size_t i = 0; i < engine.modules.size(); ++i)
+    for (size_t i = 0; i < internals (engine).modules.size(); ++i)
     {
         if (i != module)
         {
-            EXPECT_EQ (engine.modules[i].mixAmount.getTargetValue(), 0.0f) << "module " << i;
+            EXPECT_EQ (internals (engine).module (i).mixAmount.getTargetValue(), 0.0f) << "module " << i;
         }
     }
 }
@@ -228,28 +231,28 @@ TEST (ModuleSection, AFactorChangeRepreparesTheModulesAtTheNextBlockStart)
     for (const auto& step : steps)
     {
         SCOPED_TRACE ("oversample choice " + std::to_string (step.choice));
-        const auto rateBefore = engine.modules[0].sampleRate.load();
-        const auto previousBefore = engine.modules[1].previousInput[0];
+        const auto rateBefore = internals (engine).module (0).sampleRate.load();
+        const auto previousBefore = internals (engine).module (1).previousInput[0];
         ASSERT_NE (previousBefore, 0.0f);
 
         engine.setOversample (step.choice);
 
         // The setter leaves the modules to the audio thread.
-        for (auto& module : engine.modules)
-            EXPECT_EQ (module.sampleRate.load(), rateBefore);
-        EXPECT_EQ (engine.modules[1].previousInput[0], previousBefore);
+        for (auto& module : internals (engine).modules)
+            EXPECT_EQ (internals (module).sampleRate.load(), rateBefore);
+        EXPECT_EQ (internals (engine).module (1).previousInput[0], previousBefore);
 
         processProgramme (engine);
-        for (size_t i = 0; i < engine.modules.size(); ++i)
-            EXPECT_EQ (engine.modules[i].sampleRate.load(), hostRate * step.factor) << "module " << i;
+        for (size_t i = 0; i < internals (engine).modules.size(); ++i)
+            EXPECT_EQ (internals (engine).module (i).sampleRate.load(), hostRate * step.factor) << "module " << i;
 
         // A ramp started now must take its 20 ms of host time: it does only when the modules
         // run exactly as many samples per host sample as the rate they were prepared for.
         mix = 100.0f - mix;
-        const auto start = engine.modules[0].mixAmount.getCurrentValue();
+        const auto start = internals (engine).module (0).mixAmount.getCurrentValue();
         engine.setModuleMix (0, mix);
         processProgramme (engine);
-        const auto travelled = std::abs (engine.modules[0].mixAmount.getCurrentValue() - start);
+        const auto travelled = std::abs (internals (engine).module (0).mixAmount.getCurrentValue() - start);
         EXPECT_NEAR (travelled, blockSize / rampHostSamples, 1.0e-4);
 
         // Let the ramp finish, so the next step starts settled.
@@ -266,9 +269,9 @@ TEST (ModuleSection, ALowerFactorKeepsTheStoredBandButTunesBelowTheNewNyquist)
     engine.prepare (44100.0, blockSize, 2);
     engine.setModuleMix (4, 100.0f);
     engine.setModuleDrive (4, 24.0f);
-    auto& hard = engine.modules[4];
+    auto& hard = internals (engine).modules[4];
     hard.setBand (21000.0f, 30000.0f);
-    ASSERT_FLOAT_EQ (hard.bandHighHz.load(), 30000.0f);
+    ASSERT_FLOAT_EQ (internals (hard).bandHighHz.load(), 30000.0f);
     processProgramme (engine);
 
     engine.setOversample (0);
@@ -283,20 +286,20 @@ TEST (ModuleSection, ALowerFactorKeepsTheStoredBandButTunesBelowTheNewNyquist)
                                                                                 : std::numeric_limits<float>::infinity());
     }
 
-    EXPECT_DOUBLE_EQ (hard.sampleRate.load(), 44100.0);
+    EXPECT_DOUBLE_EQ (internals (hard).sampleRate.load(), 44100.0);
     EXPECT_LT (peak, 4.0f) << "a crossover tuned above Nyquist is unstable";
 
     // The splitters run at 0.9 and 0.95 of Nyquist; the stored edges wait for a higher rate.
     scorvane::BandSplitter::Crossover expectedLow, expectedHigh;
     expectedLow.tune (19845.0f, 44100.0);
     expectedHigh.tune (20947.5f, 44100.0);
-    EXPECT_FLOAT_EQ (hard.splitter.lowEdge.g, expectedLow.g);
-    EXPECT_FLOAT_EQ (hard.splitter.highEdge.g, expectedHigh.g);
-    EXPECT_FLOAT_EQ (hard.bandLowHz.load(), 21000.0f);
-    EXPECT_FLOAT_EQ (hard.bandHighHz.load(), 30000.0f);
+    EXPECT_FLOAT_EQ (internals (hard).splitter.lowEdge.g, expectedLow.g);
+    EXPECT_FLOAT_EQ (internals (hard).splitter.highEdge.g, expectedHigh.g);
+    EXPECT_FLOAT_EQ (internals (hard).bandLowHz.load(), 21000.0f);
+    EXPECT_FLOAT_EQ (internals (hard).bandHighHz.load(), 30000.0f);
 
     engine.setOversample (2);
     processProgramme (engine);
     expectedHigh.tune (30000.0f, 176400.0);
-    EXPECT_FLOAT_EQ (hard.splitter.highEdge.g, expectedHigh.g);
+    EXPECT_FLOAT_EQ (internals (hard).splitter.highEdge.g, expectedHigh.g);
 }

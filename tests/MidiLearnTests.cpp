@@ -2,8 +2,12 @@
 #include "processor/PluginProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorSnapshot.h"
+#include "support/Internals.h"
 
 #include <gtest/gtest.h>
+
+using scorvane::testing::engineInternals;
+using scorvane::testing::internals;
 
 using namespace scorvane::testing;
 using Mapping = MidiLearnManager::Mapping;
@@ -61,11 +65,11 @@ protected:
 TEST_F (MidiLearn, LearningMovesThroughItsStatesAndTellsTheEditorEachTime)
 {
     EXPECT_EQ (manager.learnState, LearnState::idle);
-    EXPECT_EQ (manager.audioLearnState.load(), LearnState::idle);
+    EXPECT_EQ (internals (manager).audioLearnState.load(), LearnState::idle);
 
     manager.beginLearning();
     EXPECT_EQ (manager.learnState, LearnState::listening);
-    EXPECT_EQ (manager.audioLearnState.load(), LearnState::listening);
+    EXPECT_EQ (internals (manager).audioLearnState.load(), LearnState::listening);
     EXPECT_EQ (manager.learnedCC, -1);
     EXPECT_EQ (notifications, 1);
 
@@ -77,15 +81,15 @@ TEST_F (MidiLearn, LearningMovesThroughItsStatesAndTellsTheEditorEachTime)
     EXPECT_EQ (manager.learnState, LearnState::listening) << "the audio thread only captures";
     manager.timerCallback();
     EXPECT_EQ (manager.learnState, LearnState::ccCaptured);
-    EXPECT_EQ (manager.audioLearnState.load(), LearnState::ccCaptured);
+    EXPECT_EQ (internals (manager).audioLearnState.load(), LearnState::ccCaptured);
     EXPECT_EQ (manager.learnedCC, 74);
     EXPECT_EQ (manager.learnedChannel, 5);
-    EXPECT_FALSE (manager.capturePending.load());
+    EXPECT_FALSE (internals (manager).capturePending.load());
     EXPECT_EQ (notifications, 2);
 
     manager.assignLearnedCC ("m4mix");
     EXPECT_EQ (manager.learnState, LearnState::assigned);
-    EXPECT_EQ (manager.audioLearnState.load(), LearnState::assigned);
+    EXPECT_EQ (internals (manager).audioLearnState.load(), LearnState::assigned);
     EXPECT_EQ (manager.lastAssignedParamID, "m4mix");
     EXPECT_EQ (manager.copyMappings(), (std::vector<Mapping> { { 74, 5, "m4mix" } }));
     EXPECT_EQ (manager.parameterFor (5, 74), &parameter ("m4mix"));
@@ -93,7 +97,7 @@ TEST_F (MidiLearn, LearningMovesThroughItsStatesAndTellsTheEditorEachTime)
 
     manager.cancelLearning();
     EXPECT_EQ (manager.learnState, LearnState::idle);
-    EXPECT_EQ (manager.audioLearnState.load(), LearnState::idle);
+    EXPECT_EQ (internals (manager).audioLearnState.load(), LearnState::idle);
     EXPECT_EQ (notifications, 4);
     EXPECT_EQ (manager.copyMappings().size(), 1u) << "OK keeps the binding";
 
@@ -103,7 +107,7 @@ TEST_F (MidiLearn, LearningMovesThroughItsStatesAndTellsTheEditorEachTime)
     EXPECT_EQ (manager.learnState, LearnState::listening);
     EXPECT_EQ (manager.learnedCC, -1);
     EXPECT_EQ (manager.learnedChannel, -1);
-    EXPECT_EQ (manager.capturedCC.load(), 9);
+    EXPECT_EQ (internals (manager).capturedCC.load(), 9);
     EXPECT_EQ (manager.lastAssignedParamID, "m4mix");
 
     // Cancel from listening and from ccCaptured.
@@ -186,7 +190,7 @@ TEST_F (MidiLearn, WhileListeningOnlyTheFirstControllerIsCapturedAndNothingIsRou
     manager.beginLearning();
     manager.processMidi (controllers ({ { 3, 20, 5 }, { 1, 7, 127 }, { 4, 21, 6 } }));
     manager.processMidi (controllers ({ { 1, 7, 127 } }));
-    EXPECT_EQ (manager.pendingFifo.getNumReady(), 0) << "a listening block routes nothing";
+    EXPECT_EQ (internals (manager).pendingFifo.getNumReady(), 0) << "a listening block routes nothing";
 
     manager.timerCallback();
     EXPECT_EQ (manager.learnedCC, 20);
@@ -209,7 +213,7 @@ TEST_F (MidiLearn, ChannelsOneToSixteenUseRowsZeroToFifteen)
         manager.assignLearnedCC ("m5out");
         manager.cancelLearning();
         EXPECT_EQ (manager.copyMappings().back(), (Mapping { 33, channel, "m5out" }));
-        EXPECT_EQ (manager.atomicTable[(size_t) channel - 1][33].load(), &parameter ("m5out"));
+        EXPECT_EQ (internals (manager).atomicTable[(size_t) channel - 1][33].load(), &parameter ("m5out"));
 
         // The status byte's low nibble is the row.
         juce::MidiBuffer midi;
@@ -243,7 +247,7 @@ TEST_F (MidiLearn, ValuesAreSetAsValueOver127WithoutAGesture)
                      parameter ("m1mix").convertTo0to1 (parameter ("m1mix").convertFrom0to1 (64.0f / 127.0f)));
 
     // The value reaches the engine through the processor's routing.
-    EXPECT_FLOAT_EQ (processor.engine.moduleSettings[0].mixTarget.load(),
+    EXPECT_FLOAT_EQ (engineInternals (processor).moduleSettings[0].mixTarget.load(),
                      parameterInUnits (processor, "m1mix") / 100.0f);
 }
 
@@ -262,10 +266,10 @@ TEST_F (MidiLearn, TheQueueHoldsAtMost511ValuesAndDropsTheRest)
     }
 
     manager.processMidi (midi);
-    EXPECT_EQ (manager.pendingFifo.getNumReady(), 511);
+    EXPECT_EQ (internals (manager).pendingFifo.getNumReady(), 511);
     manager.timerCallback();
     EXPECT_EQ (recorder.values, expected) << "the first 511 in order";
-    EXPECT_EQ (manager.pendingFifo.getNumReady(), 0);
+    EXPECT_EQ (internals (manager).pendingFifo.getNumReady(), 0);
 
     // Drained, the queue takes values again, also across its wrap-around.
     for (int round = 0; round < 3; ++round)
@@ -313,7 +317,7 @@ TEST_F (MidiLearn, OnlyWellFormedControlChangesAreCapturedOrRouted)
 
     manager.beginLearning();
     manager.processMidi (others);
-    EXPECT_FALSE (manager.capturePending.load()) << "nothing to capture among these";
+    EXPECT_FALSE (internals (manager).capturePending.load()) << "nothing to capture among these";
     manager.processMidi (juce::MidiBuffer (juce::MidiMessage::allNotesOff (2)));
     manager.timerCallback();
     EXPECT_EQ (manager.learnedCC, 123);
@@ -341,7 +345,7 @@ TEST_F (MidiLearn, ProcessBlockRoutesControllersAndLeavesTheMidiAsItCame)
 
     manager.timerCallback();
     EXPECT_FLOAT_EQ (parameterInUnits (processor, "tone"), 100.0f);
-    EXPECT_FLOAT_EQ (processor.engine.tonePercent.load(), 100.0f);
+    EXPECT_FLOAT_EQ (engineInternals (processor).tonePercent.load(), 100.0f);
 }
 
 TEST_F (MidiLearn, ClearingAllMappingsLeavesLearningAlone)
@@ -374,7 +378,7 @@ TEST_F (MidiLearn, ARestoreLeavesLearningWhereItWas)
     manager.beginLearning();
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_EQ (manager.learnState, LearnState::listening);
-    EXPECT_EQ (manager.audioLearnState.load(), LearnState::listening);
+    EXPECT_EQ (internals (manager).audioLearnState.load(), LearnState::listening);
 
     manager.processMidi (controllers ({ { 6, 66, 1 } }));
     manager.timerCallback();
@@ -441,6 +445,6 @@ TEST (MidiLearnTimer, TheMessageLoopMovesTheBoundParameterAndTheEngine)
     auto midi = controllers ({ { 1, 7, 127 } });
     processor.processBlock (buffer, midi);
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.engine.tonePercent.load() == 100.0f; }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return engineInternals (processor).tonePercent.load() == 100.0f; }));
     EXPECT_FLOAT_EQ (parameterInUnits (processor, "tone"), 100.0f);
 }

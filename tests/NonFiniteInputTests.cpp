@@ -1,9 +1,12 @@
 #include "engine/ScorvaneEngine.h"
+#include "support/Internals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+using scorvane::testing::internals;
 
 namespace
 {
@@ -81,9 +84,9 @@ TEST (NonFiniteInput, OneBadSampleNeverSilencesTheChain)
                     }
                 }
 
-                EXPECT_FLOAT_EQ (engine.tonePercent.load(), 30.0f);
-                EXPECT_EQ (engine.modules[1].variant, 1);
-                EXPECT_FLOAT_EQ (engine.modules[0].mixAmount.getTargetValue(), 0.6f);
+                EXPECT_FLOAT_EQ (internals (engine).tonePercent.load(), 30.0f);
+                EXPECT_EQ (internals (engine).module (1).variant, 1);
+                EXPECT_FLOAT_EQ (internals (engine).module (0).mixAmount.getTargetValue(), 0.6f);
             }
 }
 

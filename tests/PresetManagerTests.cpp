@@ -6,12 +6,15 @@
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedTemporaryHome.h"
+#include "support/Internals.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <map>
 #include <memory>
+
+using scorvane::testing::engineInternals;
 
 namespace
 {
@@ -206,7 +209,7 @@ TEST_F (PresetManagerTest, AFactoryPresetStartsFromTheDefaults)
     setInUnits (processor, ScorvaneParams::variantID (0), 3.0f);
     setInUnits (processor, ScorvaneParams::mixID (2), 50.0f);
     setInUnits (processor, ScorvaneParams::presetIndexID, 17.0f);
-    ASSERT_EQ (processor.engine.oversamplingFactor.load(), 4);
+    ASSERT_EQ (engineInternals (processor).oversamplingFactor.load(), 4);
 
     auto& manager = createManager();
     manager.loadFactoryPreset (0);
@@ -228,10 +231,10 @@ TEST_F (PresetManagerTest, AFactoryPresetStartsFromTheDefaults)
     expectExactlyThePresetOverDefaults (manager.factoryPresets[0], 0);
 
     // The engine hears every write through the processor's routing.
-    EXPECT_EQ (processor.engine.oversamplingFactor.load(), 2);
-    EXPECT_FLOAT_EQ (processor.engine.lowCutHz.load(), 20.0f);
-    EXPECT_FLOAT_EQ (processor.engine.focusPercent.load(), 0.0f);
-    EXPECT_FLOAT_EQ (processor.engine.tonePercent.load(), 0.0f);
+    EXPECT_EQ (engineInternals (processor).oversamplingFactor.load(), 2);
+    EXPECT_FLOAT_EQ (engineInternals (processor).lowCutHz.load(), 20.0f);
+    EXPECT_FLOAT_EQ (engineInternals (processor).focusPercent.load(), 0.0f);
+    EXPECT_FLOAT_EQ (engineInternals (processor).tonePercent.load(), 0.0f);
 }
 
 TEST_F (PresetManagerTest, EveryFactoryPresetLeavesExactlyItsPairsOverTheDefaults)

@@ -1,8 +1,12 @@
 #include "processor/OutputMeters.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
+#include "support/Internals.h"
 
 #include <gtest/gtest.h>
+
+using scorvane::testing::engineInternals;
+using scorvane::testing::internals;
 
 namespace
 {
@@ -69,15 +73,15 @@ TEST (Processor, PreparesTheEngineForTheInputChannelCount)
         buses.outputBuses.add (layout);
         ASSERT_TRUE (processor.setBusesLayout (buses));
         processor.prepareToPlay (48000.0, 256);
-        EXPECT_EQ (processor.engine.numChannels, expectedChannels);
-        EXPECT_EQ (processor.getLatencySamples(), processor.engine.latencySamples.load());
+        EXPECT_EQ (engineInternals (processor).numChannels, expectedChannels);
+        EXPECT_EQ (processor.getLatencySamples(), internals (processor).engine.getLatencySamples());
     }
 }
 
 TEST (Processor, RoutingWaitsForPrepareAndStopsAfterRelease)
 {
     KRScorvaneAudioProcessor processor;
-    auto& drive = processor.engine.moduleSettings[0].driveTarget;
+    auto& drive = engineInternals (processor).moduleSettings[0].driveTarget;
 
     setParameter (processor, "m1drive", 12.0f);
     EXPECT_EQ (drive.load(), 1.0f);
@@ -97,42 +101,42 @@ TEST (Processor, RoutingReachesEachEngineSetting)
 {
     KRScorvaneAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
-    auto& engine = processor.engine;
+    auto& engine = internals (processor).engine;
 
     setParameter (processor, "m2lo", 200.0f);
     setParameter (processor, "m2hi", 5000.0f);
     setParameter (processor, "m2lo", 300.0f);
-    EXPECT_NEAR (engine.modules[1].bandLowHz.load(), 300.0f, 0.01f);
-    EXPECT_NEAR (engine.modules[1].bandHighHz.load(), 5000.0f, 0.5f);
+    EXPECT_NEAR (internals (engine).module (1).bandLowHz.load(), 300.0f, 0.01f);
+    EXPECT_NEAR (internals (engine).module (1).bandHighHz.load(), 5000.0f, 0.5f);
     setParameter (processor, "m2hi", 4000.0f);
-    EXPECT_NEAR (engine.modules[1].bandLowHz.load(), 300.0f, 0.01f);
-    EXPECT_NEAR (engine.modules[1].bandHighHz.load(), 4000.0f, 0.5f);
+    EXPECT_NEAR (internals (engine).module (1).bandLowHz.load(), 300.0f, 0.01f);
+    EXPECT_NEAR (internals (engine).module (1).bandHighHz.load(), 4000.0f, 0.5f);
 
     setParameter (processor, "oversample", 2.0f);
-    EXPECT_EQ (engine.oversamplingFactor.load(), 4);
-    EXPECT_EQ (processor.getLatencySamples(), engine.latencySamples.load());
+    EXPECT_EQ (internals (engine).oversamplingFactor.load(), 4);
+    EXPECT_EQ (processor.getLatencySamples(), engine.getLatencySamples());
 
     setParameter (processor, "m3var", 5.0f);
-    EXPECT_EQ (engine.moduleSettings[2].variantSetting.load(), 5);
+    EXPECT_EQ (internals (engine).moduleSettings[2].variantSetting.load(), 5);
 
     setParameter (processor, "m4mix", 50.0f);
-    EXPECT_NEAR (engine.moduleSettings[3].mixTarget.load(), 0.5f, 1e-6f);
+    EXPECT_NEAR (internals (engine).moduleSettings[3].mixTarget.load(), 0.5f, 1e-6f);
     setParameter (processor, "m5out", -6.0f);
-    EXPECT_NEAR (engine.moduleSettings[4].outTarget.load(), juce::Decibels::decibelsToGain (-6.0f), 1e-6f);
+    EXPECT_NEAR (internals (engine).moduleSettings[4].outTarget.load(), juce::Decibels::decibelsToGain (-6.0f), 1e-6f);
 
     setParameter (processor, "lowCut", 200.0f);
     setParameter (processor, "highCut", 5000.0f);
     setParameter (processor, "tone", -40.0f);
     setParameter (processor, "focus", 30.0f);
-    EXPECT_NEAR (engine.lowCutHz.load(), 200.0f, 0.01f);
-    EXPECT_NEAR (engine.highCutHz.load(), 5000.0f, 0.5f);
-    EXPECT_NEAR (engine.tonePercent.load(), -40.0f, 1e-4f);
-    EXPECT_NEAR (engine.focusPercent.load(), 30.0f, 1e-4f);
+    EXPECT_NEAR (internals (engine).lowCutHz.load(), 200.0f, 0.01f);
+    EXPECT_NEAR (internals (engine).highCutHz.load(), 5000.0f, 0.5f);
+    EXPECT_NEAR (internals (engine).tonePercent.load(), -40.0f, 1e-4f);
+    EXPECT_NEAR (internals (engine).focusPercent.load(), 30.0f, 1e-4f);
 
     // The preset index is carried in the state only; the engine never hears of it.
-    engine.tonePending = false;
+    internals (engine).tonePending = false;
     setParameter (processor, "currentPresetIndex", 17.0f);
-    EXPECT_FALSE (engine.tonePending.load());
+    EXPECT_FALSE (internals (engine).tonePending.load());
 }
 
 TEST (Processor, BlocksBeforePreparePassUnchangedAndBlocksAfterReleaseRunAsBefore)

@@ -3,12 +3,15 @@
 #include "support/ProcessorSnapshot.h"
 #include "support/RandomAutomation.h"
 #include "support/RealtimeGuard.h"
+#include "support/Internals.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
+
+using scorvane::testing::internals;
 
 namespace
 {
@@ -163,7 +166,7 @@ TEST (RealtimeSafety, BlocksCarryingControllersStaySafeWithMappingsInPlace)
     juce::AudioBuffer<float> buffer (2, 256);
     buffer.clear();
     processor.processBlock (buffer, midi);
-    EXPECT_EQ (manager.pendingFifo.getNumReady(), 8 * 4 + 1);
+    EXPECT_EQ (internals (manager).pendingFifo.getNumReady(), 8 * 4 + 1);
 }
 
 TEST (RealtimeSafety, TheGuardSeesWhatItLooksFor)

@@ -1,10 +1,13 @@
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorSnapshot.h"
+#include "support/Internals.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+using scorvane::testing::engineInternals;
 
 using namespace scorvane::testing;
 using Mapping = MidiLearnManager::Mapping;
@@ -238,12 +241,12 @@ TEST_F (StatePersistence, MissingParametersKeepTheirValueAndAMissingValueMeansTh
     restore (processor, stateBlobWithText (stateTextWith (R"(<PARAM id="tone" value="-50"/>)")));
     EXPECT_FLOAT_EQ (parameterInUnits (processor, "focus"), 60.0f) << "no child: the value stays";
     EXPECT_FLOAT_EQ (parameterInUnits (processor, "tone"), -50.0f);
-    EXPECT_FLOAT_EQ (processor.engine.focusPercent.load(), 60.0f);
-    EXPECT_FLOAT_EQ (processor.engine.tonePercent.load(), -50.0f);
+    EXPECT_FLOAT_EQ (engineInternals (processor).focusPercent.load(), 60.0f);
+    EXPECT_FLOAT_EQ (engineInternals (processor).tonePercent.load(), -50.0f);
 
     restore (processor, stateBlobWithText (stateTextWith (R"(<PARAM id="focus"/>)")));
     EXPECT_FLOAT_EQ (parameterInUnits (processor, "focus"), 0.0f) << "a child without a value: the default";
-    EXPECT_FLOAT_EQ (processor.engine.focusPercent.load(), 0.0f);
+    EXPECT_FLOAT_EQ (engineInternals (processor).focusPercent.load(), 0.0f);
 
     // The restored tree still saves all 42 parameters.
     EXPECT_EQ (savedTree (processor)->getNumChildElements(), 42);
@@ -323,14 +326,14 @@ TEST (StatePersistenceBeforePrepare, ARestoreReachesTheEngineAndPrepareSendsItAg
 
     KRScorvaneAudioProcessor processor;
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
-    EXPECT_FLOAT_EQ (processor.engine.lowCutHz.load(), 300.0f);
-    EXPECT_EQ (processor.engine.oversamplingFactor.load(), 4);
-    EXPECT_FLOAT_EQ (processor.engine.moduleSettings[1].driveTarget.load(), juce::Decibels::decibelsToGain (12.0f));
+    EXPECT_FLOAT_EQ (engineInternals (processor).lowCutHz.load(), 300.0f);
+    EXPECT_EQ (engineInternals (processor).oversamplingFactor.load(), 4);
+    EXPECT_FLOAT_EQ (engineInternals (processor).moduleSettings[1].driveTarget.load(), juce::Decibels::decibelsToGain (12.0f));
 
     processor.prepareToPlay (44100.0, 128);
-    EXPECT_FLOAT_EQ (processor.engine.lowCutHz.load(), 300.0f);
-    EXPECT_EQ (processor.engine.oversamplingFactor.load(), 4);
-    EXPECT_FLOAT_EQ (processor.engine.moduleSettings[1].driveTarget.load(), juce::Decibels::decibelsToGain (12.0f));
+    EXPECT_FLOAT_EQ (engineInternals (processor).lowCutHz.load(), 300.0f);
+    EXPECT_EQ (engineInternals (processor).oversamplingFactor.load(), 4);
+    EXPECT_FLOAT_EQ (engineInternals (processor).moduleSettings[1].driveTarget.load(), juce::Decibels::decibelsToGain (12.0f));
 }
 
 TEST_F (StatePersistence, DeeplyNestedDocumentsAreRefusedBeforeTheyAreParsed)

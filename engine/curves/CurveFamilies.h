@@ -4,11 +4,13 @@
 // transfer curve. Module index and family number coincide: 0 Tube, 1 Tape,
 // 2 Transformer, 3 Soft Clip, 4 Hard Clip, 5 Foldback.
 
+#include "engine/ModuleCount.h"
+
 namespace scorvane::algorithms
 {
 using CurveFunction = float (*) (float);
 
-constexpr int numFamilies = 6;
+constexpr int numFamilies = scorvane::numModules;
 
 // Each family namespace offers:
 //   constexpr int highestIndex;            the last valid type index

@@ -1,6 +1,9 @@
 #include "ProcessorSnapshot.h"
 
 #include "processor/Parameters.h"
+#include "tests/support/Internals.h"
+
+using scorvane::testing::internals;
 
 namespace scorvane::testing
 {
@@ -41,17 +44,17 @@ ProcessorSnapshot takeSnapshot (KRScorvaneAudioProcessor& processor)
             snapshot.lookupTable.push_back (parameter != nullptr ? parameter->getParameterID() : juce::String());
         }
 
-    auto& engine = processor.engine;
-    snapshot.engineValues = { engine.lowCutHz.load(), engine.highCutHz.load(), engine.tonePercent.load(),
-                              engine.focusPercent.load(), (float) engine.oversamplingFactor.load() };
-    for (size_t i = 0; i < engine.modules.size(); ++i)
+    auto& engine = internals (processor).engine;
+    snapshot.engineValues = { internals (engine).lowCutHz.load(), internals (engine).highCutHz.load(), internals (engine).tonePercent.load(),
+                              internals (engine).focusPercent.load(), (float) internals (engine).oversamplingFactor.load() };
+    for (size_t i = 0; i < internals (engine).modules.size(); ++i)
     {
-        const auto& settings = engine.moduleSettings[i];
-        const auto& module = engine.modules[i];
+        const auto& settings = internals (engine).moduleSettings[i];
+        const auto& module = internals (engine).modules[i];
         snapshot.engineValues.insert (snapshot.engineValues.end(),
                                       { settings.driveTarget.load(), settings.mixTarget.load(), settings.outTarget.load(),
-                                        (float) settings.variantSetting.load(), module.bandLowHz.load(),
-                                        module.bandHighHz.load() });
+                                        (float) settings.variantSetting.load(), internals (module).bandLowHz.load(),
+                                        internals (module).bandHighHz.load() });
     }
 
     return snapshot;

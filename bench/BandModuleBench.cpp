@@ -96,7 +96,7 @@ void BM_ModuleByTypeZeroMix (benchmark::State& state) { runModule (state, 0.5f, 
 // 512-sample host block at 2x, one after another or as one series.
 void runSixModules (benchmark::State& state, bool asSeries)
 {
-    std::array<BandDistortionModule, scorvane::algorithms::numFamilies> modules;
+    std::array<BandDistortionModule, scorvane::numModules> modules;
     for (int i = 0; i < (int) modules.size(); ++i)
         setUp (modules[(size_t) i], { i, 0 }, 0.5f, moduleRate);
 
@@ -139,7 +139,7 @@ void runWorstBlock (benchmark::State& state, const Change& change)
 {
     scorvane::warmUpAntiderivativeTables();
 
-    std::array<BandDistortionModule, scorvane::algorithms::numFamilies> modules;
+    std::array<BandDistortionModule, scorvane::numModules> modules;
     for (int i = 0; i < (int) modules.size(); ++i)
         setUp (modules[(size_t) i], { i, 0 }, 0.5f, moduleRate);
 
@@ -175,7 +175,7 @@ struct TypeChange
 {
     int blockSize (int) const { return smallHostBlock * 2; }
 
-    void blockStart (std::array<BandDistortionModule, 6>& modules, int iteration) const
+    void blockStart (std::array<BandDistortionModule, scorvane::numModules>& modules, int iteration) const
     {
         for (int i = 0; i < (int) modules.size(); ++i)
         {
@@ -193,7 +193,7 @@ struct FactorChange
 
     int blockSize (int iteration) const { return smallHostBlock * (atFourTimes (iteration) ? 4 : 2); }
 
-    void blockStart (std::array<BandDistortionModule, 6>& modules, int iteration) const
+    void blockStart (std::array<BandDistortionModule, scorvane::numModules>& modules, int iteration) const
     {
         const double rate = atFourTimes (iteration) ? moduleRate * 2.0 : moduleRate;
         for (auto& module : modules)

@@ -11,6 +11,11 @@
 #
 # tools/install-user.sh installs the same files for one user, without root.
 
+# The layout below is the Linux one; other systems install their bundles their own way.
+if(NOT CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")
+    return()
+endif()
+
 include(GNUInstallDirs)
 
 get_target_property(scorvane_product ScorvaneOndrel JUCE_PRODUCT_NAME)

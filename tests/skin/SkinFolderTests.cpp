@@ -139,16 +139,32 @@ TEST (SkinFolder, ClipLightIsUnlitOnTheLeftAndLitOnTheRight)
     EXPECT_GT (meanBrightness (led, { half, 0, half, led.getHeight() }), 2.0f * meanBrightness (led, { 0, 0, half, led.getHeight() }));
 }
 
+namespace
+{
+struct ScratchFolder
+{
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ScorvaneSkin", {});
+    ~ScratchFolder() { folder.deleteRecursively(); }
+};
+
+// Runs the skin program into the folder; returns its exit code, with its output on failure.
+juce::uint32 runSkinProgram (const juce::File& folder, juce::String& output)
+{
+    juce::ChildProcess program;
+    if (! program.start (juce::StringArray { SCORVANE_SKIN_PROGRAM, folder.getFullPathName(), SCORVANE_SKIN_FONT }))
+        return 255;
+    output = program.readAllProcessOutput();
+    return program.waitForProcessToFinish (240000) ? program.getExitCode() : 255;
+}
+} // namespace
+
 // The art is a product of code: running the program again reproduces every file byte for byte.
 TEST (SkinProgram, RedrawsIdenticalFiles)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ScorvaneSkin", {});
-    const struct Cleanup { juce::File f; ~Cleanup() { f.deleteRecursively(); } } cleanup { folder };
-
-    juce::ChildProcess program;
-    ASSERT_TRUE (program.start (juce::StringArray { SCORVANE_SKIN_PROGRAM, folder.getFullPathName(), SCORVANE_SKIN_FONT }));
-    ASSERT_TRUE (program.waitForProcessToFinish (240000));
-    ASSERT_EQ (program.getExitCode(), 0u) << program.readAllProcessOutput();
+    const ScratchFolder scratch;
+    const auto& folder = scratch.folder;
+    juce::String output;
+    ASSERT_EQ (runSkinProgram (folder, output), 0u) << output;
 
     const auto files = filesUnder (folder);
     EXPECT_EQ (files, filesUnder (skinFolder));
@@ -160,4 +176,19 @@ TEST (SkinProgram, RedrawsIdenticalFiles)
         ASSERT_TRUE (skinFolder.getChildFile (file).loadFileAsData (built));
         EXPECT_TRUE (again == built) << file;
     }
+}
+
+// The program replaces an earlier skin, but never clears a folder that holds anything else.
+TEST (SkinProgram, LeavesAFolderWithOtherFilesAlone)
+{
+    const ScratchFolder scratch;
+    const auto keep = scratch.folder.getChildFile ("notes.txt");
+    ASSERT_TRUE (scratch.folder.getChildFile ("Filmstrips").createDirectory());
+    ASSERT_TRUE (keep.replaceWithText ("mine"));
+
+    juce::String output;
+    EXPECT_NE (runSkinProgram (scratch.folder, output), 0u);
+    EXPECT_EQ (keep.loadFileAsString(), "mine");
+    EXPECT_TRUE (scratch.folder.getChildFile ("Filmstrips").isDirectory());
+    EXPECT_FALSE (scratch.folder.getChildFile ("Scorvane_Base.png").exists());
 }

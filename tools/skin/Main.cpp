@@ -32,6 +32,12 @@ int main (int argc, char* argv[])
         return 1;
     }
 
+    if (const auto error = scorvane::skin::clearSkinFolder (root); error.isNotEmpty())
+    {
+        std::cerr << "ScorvaneSkin: " << error << "\n";
+        return 1;
+    }
+
     const scorvane::skin::Engraving engraving (typeface);
     const auto skin = scorvane::skin::paintSkin (engraving);
 

@@ -84,12 +84,27 @@ namespace
     }
 } // namespace
 
+juce::String clearSkinFolder (const juce::File& root)
+{
+    const juce::Array<juce::File> ownEntries { root.getChildFile ("Scorvane_Base.png"), root.getChildFile ("Scorvane_Shadow.png"),
+                                              root.getChildFile ("Filmstrips"), root.getChildFile ("Shadows") };
+
+    if (root.existsAsFile())
+        return root.getFullPathName() + " is a file";
+
+    for (const auto& entry : root.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        if (! ownEntries.contains (entry))
+            return "not replacing " + root.getFullPathName() + ": it holds " + entry.getFileName() + ", which is no part of the skin";
+
+    for (const auto& entry : ownEntries)
+        if (entry.exists() && ! entry.deleteRecursively())
+            return "cannot remove " + entry.getFullPathName();
+
+    return {};
+}
+
 juce::String writeSkin (const Skin& skin, const juce::File& root)
 {
-    // Start from an empty folder, so nothing is left over from an earlier skin.
-    if (root.exists() && ! root.deleteRecursively())
-        return "cannot clear " + root.getFullPathName();
-
     const auto filmstrips = root.getChildFile ("Filmstrips");
     const auto shadows = root.getChildFile ("Shadows");
 

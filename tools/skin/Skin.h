@@ -27,6 +27,10 @@ constexpr float sliderShadowDensity = 0.5f;
 
 Skin paintSkin (const Engraving& engraving);
 
+// Removes an earlier skin from the asset folder, so nothing is left over from it. A folder that
+// holds anything else is not a skin folder: it is left alone and an error message returned.
+juce::String clearSkinFolder (const juce::File& root);
+
 // Writes the asset folder: the two window images in the root, "Filmstrips" and "Shadows".
 // Returns an error message, or an empty string.
 juce::String writeSkin (const Skin& skin, const juce::File& root);

@@ -9,7 +9,7 @@ KnobGeometry::KnobGeometry (juce::Rectangle<float> knobRect)
     const auto local = knobRect.withZeroOrigin();
     centre = local.getCentre();
     const auto radius = 0.5f * juce::jmin (local.getWidth(), local.getHeight());
-    arcWidth = juce::jlimit (2.6f, 4.6f, radius * 0.075f);
+    arcWidth = juce::jlimit (3.0f, 5.0f, radius * 0.085f);
     arcRadius = radius - 1.5f - 0.5f * arcWidth - 1.2f;
     capRadius = arcRadius - 0.5f * arcWidth - juce::jmax (3.5f, radius * 0.075f);
 }

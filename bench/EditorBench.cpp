@@ -29,7 +29,6 @@ struct OpenWindow
         if (skin != juce::File())
             processor.filmstripAssets.loadFrom (skin);
         editor.reset (dynamic_cast<KRScorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-        processor.peakHold = 0.5f; // the level glow lit, as it is while audio plays
     }
 
     juce::ScopedJuceInitialiser_GUI framework;
@@ -47,6 +46,7 @@ void BM_EditorFullPaint (benchmark::State& state)
 {
     auto& editor = *window().editor;
     editor.setSize ((int) state.range (0), (int) state.range (1));
+    window().processor.peakHold = 0.5f; // the level glow lit, as it is while audio plays
     EditorProbe::tick (editor);
     juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
 
@@ -77,9 +77,10 @@ double processCpuSeconds()
          + (double) usage.ru_stime.tv_sec + 1.0e-6 * (double) usage.ru_stime.tv_usec;
 }
 
-// The window on screen for two seconds with its timers running: the process's CPU time over the
-// wall time, in percent of one core. Needs an X display.
-void BM_EditorOpenIdleCoreShare (benchmark::State& state)
+// The window on screen for three seconds with its timers running, idle or with the meters moving
+// as they do while audio plays: the process's CPU time over the wall time, in percent of one
+// core. Needs an X display.
+void BM_EditorOpenCoreShare (benchmark::State& state)
 {
     const auto* display = std::getenv ("DISPLAY");
     if (display == nullptr || *display == 0)
@@ -94,6 +95,17 @@ void BM_EditorOpenIdleCoreShare (benchmark::State& state)
     editor.setVisible (true);
     editor.addToDesktop (0);
 
+    // With audio playing the meters move all the time: the level glow follows them each tick.
+    struct MovingMeters : juce::Timer
+    {
+        explicit MovingMeters (KRScorvaneAudioProcessor& p) : processor (p) {}
+        void timerCallback() override { processor.peakHold = 0.3f + 0.6f * random.nextFloat(); }
+        KRScorvaneAudioProcessor& processor;
+        juce::Random random { 1 };
+    } meters (window().processor);
+    if (state.range (2) != 0)
+        meters.startTimer (20);
+
     for (auto _ : state)
     {
         const auto cpuBefore = processCpuSeconds();
@@ -106,5 +118,12 @@ void BM_EditorOpenIdleCoreShare (benchmark::State& state)
 
     editor.removeFromDesktop();
 }
-BENCHMARK (BM_EditorOpenIdleCoreShare)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (BM_EditorOpenCoreShare)
+    ->ArgNames ({ "width", "height", "playing" })
+    ->Args ({ 1120, 630, 0 })
+    ->Args ({ 1920, 1080, 0 })
+    ->Args ({ 1120, 630, 1 })
+    ->Args ({ 1920, 1080, 1 })
+    ->Iterations (1)
+    ->Unit (benchmark::kSecond);
 } // namespace

@@ -9,7 +9,6 @@
 #include "engine/curves/CurveFamilies.h"
 
 #include <iterator>
-#include <tuple>
 
 namespace
 {
@@ -22,6 +21,27 @@ constexpr double bandMidPointHz = 632.0;
 const juce::Image* quarters (const scorvane::FilmstripAssets::QFilmstrip& strip)
 {
     return std::data (strip);
+}
+
+// The smallest rectangle holding every pixel of the image that is not fully transparent.
+juce::Rectangle<int> visibleBounds (const juce::Image& image)
+{
+    if (! image.hasAlphaChannel())
+        return image.getBounds();
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int left = image.getWidth(), right = -1, top = image.getHeight(), bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 0)
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
 } // namespace
 
@@ -172,6 +192,7 @@ void KRScorvaneAudioProcessorEditor::rebuildCachedImages()
 
     cachedBackground = {};
     cachedLevelGlow = {};
+    cachedLevelGlowArea = {};
     clipLedUnlit = {};
     clipLedLit = {};
 
@@ -191,7 +212,36 @@ void KRScorvaneAudioProcessorEditor::rebuildCachedImages()
 
     const auto glow = levelGlowRect.toNearestInt();
     if (assets.ledGreen.isValid() && glow.getWidth() > 0 && glow.getHeight() > 0)
-        cachedLevelGlow = assets.ledGreen.rescaled (glow.getWidth(), glow.getHeight(), juce::Graphics::highResamplingQuality);
+    {
+        // Only the glow's visible pixels are kept, so that a level change repaints just them.
+        const auto scaled = assets.ledGreen.rescaled (glow.getWidth(), glow.getHeight(), juce::Graphics::highResamplingQuality);
+        const auto visible = visibleBounds (scaled);
+        if (! visible.isEmpty())
+        {
+            cachedLevelGlow = scaled.getClippedImage (visible);
+            cachedLevelGlowArea = visible + glow.getPosition();
+        }
+    }
+
+    for (size_t m = 0; m < (size_t) numModules; ++m)
+    {
+        for (size_t r = 0; r < 3; ++r)
+            knobShadowArt[m * 3 + r].place (quarters (assets.knobShadows[m * 3 + r]), knobShadowRects[m * 3 + r]);
+        for (auto& art : sliderShadowArt[m])
+            art.place (quarters (assets.sliderShadows[m]), sliderShadowRects[m]);
+        for (auto& art : sliderArt[m])
+            art.place (quarters (assets.sliders[m]), sliderRects[m]);
+    }
+
+    const std::array<const scorvane::FilmstripAssets::QFilmstrip*, 4> centreStrips { &assets.lowCutKnob, &assets.toneKnob,
+                                                                                      &assets.highCutKnob, &assets.oversampleKnob };
+    for (size_t k = 0; k < knobSpecs.size(); ++k)
+    {
+        const auto slot = (size_t) scorvane::controls::frameSlotOf (knobSpecs[k]);
+        const auto& strip = slot < (size_t) scorvane::controls::numModuleKnobs ? assets.knobs[slot]
+                                                                               : *centreStrips[slot - (size_t) scorvane::controls::numModuleKnobs];
+        knobArt[k].place (quarters (strip), knobRects[k]);
+    }
 
     if (assets.ledRed.isValid())
     {
@@ -276,53 +326,40 @@ void KRScorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 void KRScorvaneAudioProcessorEditor::paintSkin (juce::Graphics& g)
 {
     using scorvane::FilmstripRenderer;
-    const auto& assets = *filmstripAssets;
-
-    // Most repaints are small (a module screen's plot, a label): art outside them is skipped
-    // before the renderer saves any state for it.
-    const auto clip = g.getClipBounds().toFloat();
-    const auto drawStrip = [&g, &clip] (const scorvane::FilmstripAssets::QFilmstrip& strip, int frame, const juce::Rectangle<float>& dest)
-    {
-        if (clip.intersects (dest))
-            FilmstripRenderer::drawQFilmstrip (g, quarters (strip), frame, dest);
-    };
     const auto clipLit = clipHoldTicks > 0;
     const auto displayLevel = juce::jlimit (0.0f, 1.0f, levelMeter);
+
+    // Most repaints are small (a module screen's plot, a label, one knob): art outside them is
+    // skipped before anything is drawn for it.
+    const auto clip = g.getClipBounds();
+    const auto draw = [&g, &clip] (FrameCache& art, int frame)
+    {
+        if (clip.intersects (art.area()))
+            art.draw (g, frame);
+    };
 
     for (size_t m = 0; m < (size_t) numModules; ++m)
     {
         for (size_t r = 0; r < 3; ++r)
-        {
-            const auto k = m * 3 + r;
-            drawStrip (assets.knobShadows[k], knobFrames[k], knobShadowRects[k]);
-        }
-        drawStrip (assets.sliderShadows[m], bandLowFrames[m], sliderShadowRects[m]);
-        drawStrip (assets.sliderShadows[m], bandHighFrames[m], sliderShadowRects[m]);
+            draw (knobShadowArt[m * 3 + r], knobFrames[m * 3 + r]);
+        draw (sliderShadowArt[m][0], bandLowFrames[m]);
+        draw (sliderShadowArt[m][1], bandHighFrames[m]);
     }
 
-    if (cachedLevelGlow.isValid() && displayLevel > scorvane::ui::levelGlowVisibleAbove && clip.intersects (levelGlowRect))
+    if (cachedLevelGlow.isValid() && displayLevel > scorvane::ui::levelGlowVisibleAbove && clip.intersects (cachedLevelGlowArea))
     {
-        // Whole pixels and the glow's own size: the frame copies the pixels with no resampling.
-        const auto at = levelGlowRect.getTopLeft().roundToInt();
-        FilmstripRenderer::drawLed (g, cachedLevelGlow,
-                                    { (float) at.x, (float) at.y, (float) cachedLevelGlow.getWidth(), (float) cachedLevelGlow.getHeight() },
-                                    displayLevel);
+        // Whole pixels and the glow's own size: the frame blends the pixels with no resampling.
+        FilmstripRenderer::drawLed (g, cachedLevelGlow, cachedLevelGlowArea.toFloat(), displayLevel);
     }
 
     for (size_t m = 0; m < (size_t) numModules; ++m)
     {
-        drawStrip (assets.sliders[m], bandLowFrames[m], sliderRects[m]);
-        drawStrip (assets.sliders[m], bandHighFrames[m], sliderRects[m]);
+        draw (sliderArt[m][0], bandLowFrames[m]);
+        draw (sliderArt[m][1], bandHighFrames[m]);
     }
 
-    const std::array<const scorvane::FilmstripAssets::QFilmstrip*, 4> centreStrips { &assets.lowCutKnob, &assets.toneKnob,
-                                                                                      &assets.highCutKnob, &assets.oversampleKnob };
     for (size_t k = 0; k < knobSpecs.size(); ++k)
-    {
-        const auto& strip = k < (size_t) scorvane::controls::numModuleKnobs ? assets.knobs[k]
-                                                                            : *centreStrips[k - (size_t) scorvane::controls::numModuleKnobs];
-        drawStrip (strip, knobFrames[k], knobRects[k]);
-    }
+        draw (knobArt[k], knobFrames[k]);
 
     FilmstripRenderer::drawLed (g, clipLit ? clipLedLit : clipLedUnlit, clipLedRect, 1.0f);
 }
@@ -330,18 +367,46 @@ void KRScorvaneAudioProcessorEditor::paintSkin (juce::Graphics& g)
 namespace
 {
 // The glow's opacity in the steps the screen can show; -1 while it is hidden.
-int glowStep (float level)
+int glowStepOf (float level)
 {
     const auto shown = juce::jlimit (0.0f, 1.0f, level);
     return shown > scorvane::ui::levelGlowVisibleAbove ? juce::roundToInt (shown * 255.0f) : -1;
 }
 } // namespace
 
+KRScorvaneAudioProcessorEditor::ArtState KRScorvaneAudioProcessorEditor::currentArtState() const
+{
+    return { knobFrames, bandLowFrames, bandHighFrames, clipHoldTicks > 0, glowStepOf (levelMeter) };
+}
+
+void KRScorvaneAudioProcessorEditor::repaintArtChangedSince (const ArtState& before)
+{
+    // Each piece of art repaints with its shadow; neighbours it overlaps are redrawn by the clip.
+    const auto repaintArea = [this] (const juce::Rectangle<float>& area) { repaint (area.getSmallestIntegerContainer().expanded (1)); };
+
+    for (size_t k = 0; k < knobSpecs.size(); ++k)
+    {
+        const auto slot = (size_t) scorvane::controls::frameSlotOf (knobSpecs[k]);
+        if (before.knobs[slot] != knobFrames[slot])
+            repaintArea (slot < knobShadowRects.size() ? knobRects[k].getUnion (knobShadowRects[slot]) : knobRects[k]);
+    }
+
+    for (size_t m = 0; m < (size_t) numModules; ++m)
+        if (before.bandLow[m] != bandLowFrames[m] || before.bandHigh[m] != bandHighFrames[m])
+            repaintArea (sliderRects[m].getUnion (sliderShadowRects[m]));
+
+    if (before.clipLit != (clipHoldTicks > 0))
+        repaintArea (clipLedRect);
+
+    if (before.glowStep != glowStepOf (levelMeter))
+        repaint (cachedLevelGlowArea);
+}
+
 void KRScorvaneAudioProcessorEditor::timerCallback()
 {
     applyPendingChangesFromOtherThreads();
 
-    const auto paintedBefore = std::make_tuple (knobFrames, bandLowFrames, bandHighFrames, clipHoldTicks > 0, glowStep (levelMeter));
+    const auto before = currentArtState();
 
     levelMeter = scorvane::ui::nextLevelGlow (levelMeter, processor.peakHold.load());
     clipHoldTicks = scorvane::ui::nextClipHoldTicks (clipHoldTicks, processor.clipDetected.load());
@@ -354,10 +419,9 @@ void KRScorvaneAudioProcessorEditor::timerCallback()
         for (auto& label : pair)
             label.refresh();
 
-    // The skin is repainted only when something on it changed: an idle window costs next to
-    // nothing, while the labels and screens repaint themselves when they change.
-    if (std::make_tuple (knobFrames, bandLowFrames, bandHighFrames, clipHoldTicks > 0, glowStep (levelMeter)) != paintedBefore)
-        repaint();
+    // Only the art that changed is repainted: an idle window costs next to nothing, and a moving
+    // level redraws the glow alone. The labels and screens repaint themselves when they change.
+    repaintArtChangedSince (before);
 }
 
 void KRScorvaneAudioProcessorEditor::refreshFilmstripFrames()

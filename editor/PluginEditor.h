@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FilmstripAssets.h"
+#include "editor/FilmstripFrameCache.h"
 #include "editor/KnobSpec.h"
 #include "editor/MenuComboLookAndFeel.h"
 #include "editor/MidiLearnComponent.h"
@@ -75,6 +76,17 @@ private:
     juce::String parameterIdAt (juce::Point<int> position) const;
     juce::String parameterDisplayName (const juce::String& parameterID) const;
 
+    // What the skin layer shows besides the background; a change repaints only the art it moved.
+    struct ArtState
+    {
+        std::array<int, scorvane::controls::numKnobs> knobs {};
+        std::array<int, ScorvaneParams::numModules> bandLow {}, bandHigh {};
+        bool clipLit = false;
+        int glowStep = -1;
+    };
+    ArtState currentArtState() const;
+    void repaintArtChangedSince (const ArtState& before);
+
     juce::AudioProcessorValueTreeState& apvts;
     KRScorvaneAudioProcessor& processor;
     bool controlsReady = false;
@@ -95,11 +107,20 @@ private:
     std::array<int, numModules> bandHighFrames {};
 
     // The background with the full-window shadow overlay already on it, at the window's size,
-    // and the level glow at its scaled size: both are made once per layout so that a frame only
-    // copies pixels. The clip light's two halves share the light's pixels.
+    // and the visible part of the level glow at its scaled size: both are made once per layout so
+    // that a frame only copies pixels. The clip light's two halves share the light's pixels.
     juce::Image cachedBackground;
     juce::Image cachedLevelGlow;
+    juce::Rectangle<int> cachedLevelGlowArea; // where its visible pixels go in the window
     juce::Image clipLedUnlit, clipLedLit;
+
+    // Every filmstrip at its place in the window, its current frame kept at the window's scale
+    // (a band slider's art and shadow are drawn twice, once per thumb: [module][0 low, 1 high]).
+    using FrameCache = scorvane::ui::FilmstripFrameCache;
+    std::array<FrameCache, 3 * numModules> knobShadowArt;
+    std::array<std::array<FrameCache, 2>, numModules> sliderShadowArt;
+    std::array<std::array<FrameCache, 2>, numModules> sliderArt;
+    std::array<FrameCache, numKnobs> knobArt;
 
     std::array<scorvane::controls::KnobSpec, numKnobs> knobSpecs;
     std::array<juce::Slider, numKnobs> knobSliders;

@@ -23,6 +23,8 @@ void KRScorvaneAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
     if (! controlsReady)
         return;
 
+    const auto before = currentArtState();
+
     for (int m = 0; m < numModules; ++m)
     {
         if (slider == &bandSliders[(size_t) m])
@@ -33,7 +35,7 @@ void KRScorvaneAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
     }
 
     refreshFilmstripFrames();
-    repaint();
+    repaintArtChangedSince (before);
 }
 
 void KRScorvaneAudioProcessorEditor::enforceBandGap (int module)
@@ -130,9 +132,10 @@ void KRScorvaneAudioProcessorEditor::handleParameterChangeOnMessageThread (const
         const auto& ids = listenedIds[(size_t) m];
         if (parameterID == ids.low || parameterID == ids.high)
         {
+            const auto before = currentArtState();
             syncBandSliderFromParams (m);
             refreshFilmstripFrames();
-            repaint();
+            repaintArtChangedSince (before);
             return;
         }
         if (parameterID == ids.variant || parameterID == ids.mix)
@@ -149,20 +152,14 @@ void KRScorvaneAudioProcessorEditor::applyPendingChangesFromOtherThreads()
     if (pending == 0 || ! isShowing())
         return;
 
-    auto bandChanged = false;
+    // The display tick that runs this refreshes the frames and repaints what moved.
     for (int m = 0; m < numModules; ++m)
     {
         if ((pending & bandBit (m)) != 0)
-        {
             syncBandSliderFromParams (m);
-            bandChanged = true;
-        }
         if ((pending & previewBit (m)) != 0)
             updateModelWaveform (m);
     }
-
-    if (bandChanged)
-        refreshFilmstripFrames();
 }
 
 void KRScorvaneAudioProcessorEditor::updateModelWaveform (int module)

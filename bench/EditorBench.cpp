@@ -31,6 +31,8 @@ struct OpenWindow
         editor.reset (dynamic_cast<KRScorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     }
 
+    ~OpenWindow() { processor.editorBeingDeleted (editor.get()); }
+
     juce::ScopedJuceInitialiser_GUI framework;
     KRScorvaneAudioProcessor processor;
     std::unique_ptr<KRScorvaneAudioProcessorEditor> editor;

@@ -81,6 +81,7 @@ TEST (EditorLifecycle, OpensResizesAndClosesWhileAudioRuns)
         host.join();
         EditorProbe::tick (editor);
 
+        processor.editorBeingDeleted (window.get());
         window.reset();
     }
 

@@ -167,7 +167,7 @@ TEST_F (Editor, CallsDeferredBeforeTheWindowClosedDoNothing)
         setPlain (ScorvaneParams::loID (m), 300.0f);
         setPlain (ScorvaneParams::mixID (m), 40.0f);
     }
-    editor.reset();
+    closeEditor();
 
     ASSERT_TRUE (deliverPostedCalls());
     EXPECT_TRUE (assertions.failures.isEmpty()) << assertions.failures.joinIntoString ("\n");

@@ -42,6 +42,7 @@ int largestDifference (const juce::Image& a, const juce::Image& b)
 
 TEST (FilmstripFrameCache, DrawsWhatTheStripDrawsAndFollowsTheFrame)
 {
+    const juce::ScopedJuceInitialiser_GUI framework; // the renderer's caches are released with it
     const auto strip = makeStrip();
     const juce::Rectangle<float> dest { 10.4f, 7.6f, 23.3f, 17.8f };
     scorvane::ui::FilmstripFrameCache cache;

@@ -42,7 +42,15 @@ protected:
         editor.reset (dynamic_cast<KRScorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     }
 
-    ~EditorFixture() override { editor.reset(); }
+    ~EditorFixture() override { closeEditor(); }
+
+    // Closes the window the way a host's wrapper does.
+    void closeEditor()
+    {
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
 
     void setPlain (const juce::String& id, float plainValue)
     {

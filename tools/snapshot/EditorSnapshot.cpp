@@ -188,6 +188,8 @@ int main (int argc, char** argv)
             editor->setSize (1120, 630);
             failures += checkKnobsMove (*editor, processor);
         }
+
+        processor.editorBeingDeleted (editor.get());
     }
 
     if (check)

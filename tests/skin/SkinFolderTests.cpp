@@ -130,6 +130,41 @@ TEST (SkinFolder, SliderFramesRunFromLeftToRight)
     }
 }
 
+// Where the bright pointer of one knob frame points, relative to the frame's centre (y down).
+juce::Point<float> pointerDirection (const juce::Image& quarter, int column)
+{
+    const auto frameWidth = quarter.getWidth() / 32;
+    juce::Point<float> sum;
+    auto count = 0;
+
+    for (int y = 0; y < quarter.getHeight(); ++y)
+        for (int x = 0; x < frameWidth; ++x)
+            if (const auto pixel = quarter.getPixelAt (column * frameWidth + x, y);
+                pixel.getFloatAlpha() > 0.9f && pixel.getBrightness() > 0.85f && pixel.getSaturation() < 0.15f)
+            {
+                sum += { (float) x + 0.5f - 0.5f * (float) frameWidth, (float) y + 0.5f - 0.5f * (float) quarter.getHeight() };
+                ++count;
+            }
+
+    return count > 0 ? sum / (float) count : juce::Point<float>();
+}
+
+// Frame f shows the value f / 127 over the editor's rotary range, clockwise from 7:30 through
+// 12 o'clock to 4:30.
+TEST (SkinFolder, KnobFramesTurnClockwiseOverTheRotaryRange)
+{
+    const auto first = pointerDirection (load ("Filmstrips/Knob_1_q1.png"), 0);
+    const auto middle = pointerDirection (load ("Filmstrips/Knob_1_q3.png"), 0);
+    const auto last = pointerDirection (load ("Filmstrips/Knob_1_q4.png"), 31);
+
+    EXPECT_LT (first.x, 0.0f);
+    EXPECT_GT (first.y, 0.0f);
+    EXPECT_LT (middle.y, 0.0f);
+    EXPECT_LT (std::abs (middle.x), 0.25f * std::abs (middle.y));
+    EXPECT_GT (last.x, 0.0f);
+    EXPECT_GT (last.y, 0.0f);
+}
+
 TEST (SkinFolder, ClipLightIsUnlitOnTheLeftAndLitOnTheRight)
 {
     const auto led = load ("Filmstrips/LED_Red.png");

@@ -74,14 +74,23 @@ juce::Image paintLevelGlow()
 
     paintCoverage (image, unitsToPixels, juce::Colour (0xff3cff8a), [&] (juce::Point<float> p)
     {
+        // Light from a source behind the middle of the vents: brightest along the middle of each
+        // slot and towards the middle of the grille.
         float slots = 0.0f;
         for (int row = 0; row < centre::grilleRows; ++row)
-            slots = juce::jmax (slots, softBox (p, centre::grilleSlot (row), 3.0f, 1.2f));
+        {
+            const auto slot = centre::grilleSlot (row);
+            const auto v = (p.y - slot.getCentreY()) / (0.5f * slot.getHeight());
+            slots = juce::jmax (slots, softBox (p, slot, 3.0f, 1.2f) * (1.0f - 0.55f * v * v));
+        }
+
+        const auto across = std::abs (p.x - grille.getCentreX()) / (0.5f * grille.getWidth());
+        slots *= 1.0f - 0.7f * smoothStep (0.05f, 1.05f, across);
 
         const auto bloom = softBox (p, grille.expanded (6.0f), 16.0f, 22.0f);
         const auto ring = std::abs (p.getDistanceFrom (toneCentre) - (toneKnob.arcRadius + 9.0f));
         const auto halo = 1.0f - smoothStep (0.0f, 9.0f, ring);
-        return 0.3f * slots + 0.08f * bloom + 0.22f * halo * halo;
+        return 0.42f * slots + 0.06f * bloom + 0.22f * halo * halo;
     });
     return image;
 }

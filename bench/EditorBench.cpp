@@ -71,6 +71,21 @@ void BM_EditorTimerTick (benchmark::State& state)
 }
 BENCHMARK (BM_EditorTimerTick)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
 
+// One layout: what each step of a window resize costs, the background, glow and every
+// filmstrip's frame scaled anew.
+void BM_EditorLayout (benchmark::State& state)
+{
+    auto& editor = *window().editor;
+    auto wide = false;
+    for (auto _ : state)
+    {
+        // Alternate between two sizes so that every iteration is a real size change.
+        editor.setSize ((int) state.range (0) - (wide ? 0 : 16), (int) state.range (1) - (wide ? 0 : 9));
+        wide = ! wide;
+    }
+}
+BENCHMARK (BM_EditorLayout)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Unit (benchmark::kMillisecond);
+
 double processCpuSeconds()
 {
     rusage usage {};

@@ -59,6 +59,7 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
 
     filmstripAssets = &processor.getFilmstripAssets();
     assetsReady = true;
+    ledGreenVisible = visibleBounds (filmstripAssets->ledGreen);
 
     initializeControls();
 
@@ -206,20 +207,30 @@ void KRScorvaneAudioProcessorEditor::rebuildCachedImages()
     {
         juce::Graphics g (cachedBackground);
         if (assets.base.isValid())
-            g.drawImageAt (assets.base.rescaled (width, height, juce::Graphics::highResamplingQuality), 0, 0);
+        {
+            // The background rescaled straight into the cache, as a high-quality rescale would.
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImageTransformed (assets.base, juce::AffineTransform::scale ((float) width / (float) assets.base.getWidth(),
+                                                                               (float) height / (float) assets.base.getHeight()));
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        }
         scorvane::FilmstripRenderer::drawLed (g, assets.shadow, fullRect, 1.0f);
     }
 
-    const auto glow = levelGlowRect.toNearestInt();
-    if (assets.ledGreen.isValid() && glow.getWidth() > 0 && glow.getHeight() > 0)
+    // Only the glow's visible pixels are scaled and kept, so that a level change repaints just them.
+    if (assets.ledGreen.isValid() && ! ledGreenVisible.isEmpty())
     {
-        // Only the glow's visible pixels are kept, so that a level change repaints just them.
-        const auto scaled = assets.ledGreen.rescaled (glow.getWidth(), glow.getHeight(), juce::Graphics::highResamplingQuality);
-        const auto visible = visibleBounds (scaled);
-        if (! visible.isEmpty())
+        const auto sx = levelGlowRect.getWidth() / (float) assets.ledGreen.getWidth();
+        const auto sy = levelGlowRect.getHeight() / (float) assets.ledGreen.getHeight();
+        const auto area = juce::Rectangle<float> (levelGlowRect.getX() + (float) ledGreenVisible.getX() * sx,
+                                                  levelGlowRect.getY() + (float) ledGreenVisible.getY() * sy,
+                                                  (float) ledGreenVisible.getWidth() * sx, (float) ledGreenVisible.getHeight() * sy)
+                              .toNearestInt();
+        if (! area.isEmpty())
         {
-            cachedLevelGlow = scaled.getClippedImage (visible);
-            cachedLevelGlowArea = visible + glow.getPosition();
+            cachedLevelGlow = assets.ledGreen.getClippedImage (ledGreenVisible)
+                                  .rescaled (area.getWidth(), area.getHeight(), juce::Graphics::highResamplingQuality);
+            cachedLevelGlowArea = area;
         }
     }
 

@@ -112,6 +112,7 @@ private:
     juce::Image cachedBackground;
     juce::Image cachedLevelGlow;
     juce::Rectangle<int> cachedLevelGlowArea; // where its visible pixels go in the window
+    juce::Rectangle<int> ledGreenVisible;     // the glow image's visible pixels, found once
     juce::Image clipLedUnlit, clipLedLit;
 
     // Every filmstrip at its place in the window, its current frame kept at the window's scale

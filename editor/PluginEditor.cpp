@@ -26,6 +26,8 @@ const juce::Image* quarters (const scorvane::FilmstripAssets::QFilmstrip& strip)
 // The smallest rectangle holding every pixel of the image that is not fully transparent.
 juce::Rectangle<int> visibleBounds (const juce::Image& image)
 {
+    if (! image.isValid())
+        return {};
     if (! image.hasAlphaChannel())
         return image.getBounds();
 

@@ -206,4 +206,17 @@ TEST_F (Editor, LightsTheClipLightAndEasesTheLevelGlowFromTheMeters)
     EditorProbe::tick (*editor);
     EXPECT_EQ (EditorProbe::clipHoldTicks (*editor), 0);
 }
+
+TEST_F (Editor, WithoutItsSkinShowsBlackAndTheControlsStillWork)
+{
+    // The unit tests run without skin images beside them.
+    ASSERT_FALSE (processor.getFilmstripAssets().base.isValid());
+    const auto picture = EditorProbe::render (*editor);
+    EXPECT_EQ (picture.getPixelAt (2, 2), juce::Colours::black);
+    EXPECT_EQ (picture.getPixelAt (1100, 300), juce::Colours::black);
+
+    auto& drive = EditorProbe::knobSlider (*editor, 3);
+    drive.setValue (drive.getMaximum(), juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plain (ScorvaneParams::driveID (1)), 24.0f);
+}
 } // namespace

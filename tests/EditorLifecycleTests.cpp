@@ -45,7 +45,7 @@ TEST (EditorLifecycle, OpensResizesAndClosesWhileAudioRuns)
     auto* low = processor.apvts.getParameter (ScorvaneParams::loID (2));
     auto* type = processor.apvts.getParameter (ScorvaneParams::variantID (4));
 
-    for (int cycle = 0; cycle < 12; ++cycle)
+    for (int cycle = 0; cycle < 200; ++cycle)
     {
         std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
         ASSERT_NE (window, nullptr);
@@ -59,7 +59,8 @@ TEST (EditorLifecycle, OpensResizesAndClosesWhileAudioRuns)
             editor.addToDesktop (juce::ComponentPeer::windowIsResizable);
         }
 
-        if (cycle % 4 == 0)
+        // Every 25th window is dragged across its limits and beyond them.
+        if (cycle % 25 == 0)
         {
             for (const auto& size : sizes)
             {
@@ -76,7 +77,7 @@ TEST (EditorLifecycle, OpensResizesAndClosesWhileAudioRuns)
         }
 
         // Changes from the message thread (deferred calls) and from a host thread (marks).
-        low->setValueNotifyingHost ((float) cycle / 12.0f);
+        low->setValueNotifyingHost ((float) (cycle % 12) / 12.0f);
         std::thread host ([type, cycle] { type->setValueNotifyingHost ((float) (cycle % 3) / 2.0f); });
         host.join();
         EditorProbe::tick (editor);

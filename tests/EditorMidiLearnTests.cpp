@@ -15,6 +15,15 @@ class EditorMidiLearn : public EditorFixture
 protected:
     EditorMidiLearn() { processor.prepareToPlay (48000.0, 64); }
 
+    void TearDown() override { EXPECT_TRUE (assertions.failures.isEmpty()) << assertions.failures.joinIntoString ("\n"); }
+
+    // The way a host closes the window.
+    void closeWindow()
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
     MidiLearnOverlay* overlay() { return EditorProbe::midiLearnOverlay (*editor); }
 
     void sendController (int channel, int controller)
@@ -149,7 +158,7 @@ TEST_F (EditorMidiLearn, ClosingTheWindowWhileLearningLeavesNothingBehind)
 {
     editor->startMidiLearn();
     sendController (3, 20); // posts an overlay update to the window about to close
-    editor.reset();
+    closeWindow();
     EXPECT_FALSE (manager.onLearnStateChanged);
     EXPECT_EQ (manager.learnState, LearnState::ccCaptured) << "closing the window does not end learning";
 

@@ -1,5 +1,6 @@
 #include "editor/FilmstripAssets.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@ class SkinFolder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("skin-test", {}, false);
-        ASSERT_TRUE (root.createDirectory());
+        root = scorvane::testing::createUniqueTemporaryFolder ("skin-test");
+        ASSERT_TRUE (root.isDirectory());
     }
 
     void TearDown() override { root.deleteRecursively(); }

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "tests/support/UniqueTemporaryFolder.h"
+
 #include <set>
 
 namespace
@@ -178,7 +180,7 @@ namespace
 {
 struct ScratchFolder
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ScorvaneSkin", {});
+    juce::File folder = scorvane::testing::createUniqueTemporaryFolder ("ScorvaneSkin");
     ~ScratchFolder() { folder.deleteRecursively(); }
 };
 

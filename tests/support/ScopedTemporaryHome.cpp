@@ -1,17 +1,16 @@
 #include "ScopedTemporaryHome.h"
+#include "UniqueTemporaryFolder.h"
 
 #include <cstdlib>
 
 namespace scorvane::testing
 {
 ScopedTemporaryHome::ScopedTemporaryHome()
-    : home (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                .getNonexistentChildFile ("ScorvaneTestHome", {}, false))
+    : home (createUniqueTemporaryFolder ("ScorvaneTestHome"))
 {
     if (const auto* current = std::getenv ("HOME"))
         previousHome = current;
 
-    home.createDirectory();
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 }
 

@@ -148,12 +148,11 @@ void KRScorvaneAudioProcessor::setStateInformation (const void* data, int sizeIn
     // rejected blob leaves parameters, mappings and engine as they were. The root is compared
     // with the tree's state type as a name: the live tree may be replaced on another thread.
     const auto xml = scorvane::readStateBlob (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTypeName)
-        || ! scorvane::parameterValuesAreNumbers (*xml))
+    if (xml == nullptr)
         return;
 
-    auto newState = juce::ValueTree::fromXml (*xml);
-    if (scorvane::repeatsAPropertyName (newState))
+    auto newState = scorvane::acceptableStateTree (*xml, stateTypeName);
+    if (! newState.isValid())
         return;
 
     keepValuesTheStateLacks (newState);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace scorvane
@@ -153,7 +154,13 @@ std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInByt
     const auto* text = bytes + headerSize;
     const auto available = (size_t) juce::jmin (declaredLength, sizeInBytes - headerSize);
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
-    const auto length = zero != nullptr ? (size_t) (zero - text) : available;
+    return readStateText (text, zero != nullptr ? (size_t) (zero - text) : available);
+}
+
+std::unique_ptr<juce::XmlElement> readStateText (const char* text, size_t length)
+{
+    if (text == nullptr || length > (size_t) std::numeric_limits<int>::max())
+        return nullptr;
 
     // The framework's string walks a multi-byte sequence by its first byte alone, so a sequence
     // cut short at the end of the text would send the parser past the end of the buffer. A state
@@ -169,8 +176,19 @@ std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInByt
 
 bool parameterValuesAreNumbers (const juce::XmlElement& root)
 {
+    // The parameter tree reads a value with the framework's number parser, which stops at the
+    // first character it cannot use; here the whole text must be the number.
+    const auto isFiniteNumber = [] (const juce::String& text)
+    {
+        auto p = text.getCharPointer().findEndOfWhitespace();
+        const auto start = p;
+        const auto value = juce::CharacterFunctions::readDoubleValue (p);
+        return p != start && p.findEndOfWhitespace().isEmpty() && std::isfinite (value)
+               && text.containsAnyOf ("0123456789");
+    };
+
     for (const auto* child : root.getChildIterator())
-        if (child->hasAttribute ("value") && std::isnan (child->getStringAttribute ("value").getDoubleValue()))
+        if (child->hasAttribute ("value") && ! isFiniteNumber (child->getStringAttribute ("value")))
             return false;
 
     return true;
@@ -192,5 +210,17 @@ bool repeatsAPropertyName (const juce::ValueTree& tree)
             return true;
 
     return false;
+}
+
+juce::ValueTree acceptableStateTree (const juce::XmlElement& root, const juce::String& stateType)
+{
+    if (! root.getTagName().equalsIgnoreCase (stateType) || ! parameterValuesAreNumbers (root))
+        return {};
+
+    auto tree = juce::ValueTree::fromXml (root);
+    if (repeatsAPropertyName (tree))
+        return {};
+
+    return tree;
 }
 } // namespace scorvane

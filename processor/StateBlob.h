@@ -15,12 +15,24 @@ namespace scorvane
 // inside an element).
 std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes);
 
-// False when a direct child of the state's root carries a "value" that reads as NaN: restored
-// into a parameter it would pass every range check and reach the audio as NaN.
+// Reads the XML text of a state, from a blob or from a user preset file, with the same refusals
+// as readStateBlob: null when the text is not valid UTF-8, would make the parser run away, or does
+// not parse to an element.
+std::unique_ptr<juce::XmlElement> readStateText (const char* text, size_t lengthInBytes);
+
+// False when a direct child of the state's root carries a "value" that is not a finite number:
+// NaN would pass every range check and reach the audio as NaN, an infinity or a text that is no
+// number would silently become a limit of the range or zero.
 bool parameterValuesAreNumbers (const juce::XmlElement& root);
 
 // True when a node of the tree holds two properties of one name (an element that repeats an
 // attribute; the XML reader lets that through). Reading finds the first, writing keeps the last,
 // so such a state would not come back as it was from its own save.
 bool repeatsAPropertyName (const juce::ValueTree& tree);
+
+// The tree a parsed state describes, or an invalid tree when the parameter tree must not take
+// it: the root is not stateType (compared ignoring case), a parameter value is not a finite
+// number, or a node repeats a property. Every state from outside, the host's blobs and user
+// preset files alike, passes through here before anything changes.
+juce::ValueTree acceptableStateTree (const juce::XmlElement& root, const juce::String& stateType);
 } // namespace scorvane

@@ -183,8 +183,10 @@ TEST_F (StatePersistence, EveryRejectedBlobChangesNothing)
     const std::string endingInAReference = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="tone" value="5"/>&#x4)";
     cases.push_back ({ "text that ends inside a character reference",
                        rawStateBlob (magic, (juce::int32) endingInAReference.size(), endingInAReference) });
-    cases.push_back ({ "a value that is not a number",
-                       stateBlobWithText (stateTextWith (R"(<PARAM id="focus" value="nan"/><PARAM id="tone" value="50"/>)")) });
+    for (const auto* value : { "nan", "inf", "-1e999", "loud", "5dB", "" })
+        cases.push_back ({ "a value that is not a finite number",
+                           stateBlobWithText (stateTextWith (R"(<PARAM id="focus" value=")" + juce::String (value)
+                                                             + R"("/><PARAM id="tone" value="50"/>)")) });
 
     for (const auto& c : cases)
     {

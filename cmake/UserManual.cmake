@@ -1,0 +1,33 @@
+# The menu's Manual and Help addresses, and the user manual that installs with the plug-in.
+#
+# The manual page is copied into the resource folder of every bundle, beside the skin, where the
+# Manual item finds it; the web address is what it opens when the page is missing.
+
+set(SCORVANE_MANUAL_URL "https://scorvane.invalid/ondrel/manual" CACHE STRING
+    "Web address the Manual menu item opens when the installed manual page is missing")
+set(SCORVANE_HELP_URL "https://scorvane.invalid/ondrel/help" CACHE STRING
+    "Web address the Help menu item opens")
+
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/editor/MenuLinks.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+    "SCORVANE_MANUAL_URL=\"${SCORVANE_MANUAL_URL}\"" "SCORVANE_HELP_URL=\"${SCORVANE_HELP_URL}\"")
+
+set(SCORVANE_MANUAL_PAGE ${CMAKE_CURRENT_SOURCE_DIR}/resources/manual/Manual.html)
+
+set(scorvane_manual_destinations
+    VST3 "$<GENEX_EVAL:$<TARGET_PROPERTY:ScorvaneOndrel_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/Resources"
+    LV2 "$<TARGET_FILE_DIR:ScorvaneOndrel_LV2>/Resources"
+    Standalone "$<TARGET_FILE_DIR:ScorvaneOndrel_Standalone>/Resources")
+if(TARGET ScorvaneOndrel_AU)
+    list(APPEND scorvane_manual_destinations
+        AU "$<GENEX_EVAL:$<TARGET_PROPERTY:ScorvaneOndrel_AU,JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/Resources")
+endif()
+
+while(scorvane_manual_destinations)
+    list(POP_FRONT scorvane_manual_destinations format destination)
+    # An edited page relinks the wrapper, so the copy below runs again.
+    set_property(TARGET ScorvaneOndrel_${format} APPEND PROPERTY LINK_DEPENDS "${SCORVANE_MANUAL_PAGE}")
+    add_custom_command(TARGET ScorvaneOndrel_${format} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${destination}"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${SCORVANE_MANUAL_PAGE}" "${destination}/Manual.html"
+        VERBATIM)
+endwhile()

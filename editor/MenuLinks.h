@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace scorvane::ui
+{
+// The file name of the user manual that installs in the plug-in's resource folder, beside the
+// skin.
+inline const juce::String manualFileName { "Manual.html" };
+
+// The manual the menu opens: the installed page in the given resource folder when it is there,
+// else the manual's web address (a build setting).
+juce::URL manualAddress (const juce::File& resourceFolder);
+
+// The same for the running plug-in, whose resource folder is found the way the skin is.
+juce::URL manualAddress();
+
+// The web page of help and contact (a build setting).
+juce::URL helpAddress();
+} // namespace scorvane::ui

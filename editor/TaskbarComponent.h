@@ -1,0 +1,78 @@
+#pragma once
+
+#include "editor/OverlayLookAndFeel.h"
+#include "presets/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class KRScorvaneAudioProcessor;
+
+// The preset bar: menu button, save button, preset box, previous and next. The buttons are
+// invisible hot-spots over the skin; only the box's text is drawn. It owns the preset manager, so
+// the factory list and the current preset's name live as long as the editor.
+//
+// File dialogs and the menu return later through the message loop. What runs then is a static
+// step given a SafePointer to the bar, which does nothing once the bar is gone (the editor closed
+// while a dialog was open); the tests call these steps directly.
+class TaskbarComponent : public juce::Component
+{
+public:
+    TaskbarComponent (KRScorvaneAudioProcessor& processor, juce::AudioProcessorValueTreeState& apvts);
+    ~TaskbarComponent() override;
+
+    void resized() override;
+
+    void loadCustomPreset();
+    void onPresetSaveClicked();
+    void showBurgerMenuDropdown();
+
+    // After the load dialog returned with a file (an empty file when it was cancelled).
+    static void finishLoading (juce::Component::SafePointer<TaskbarComponent> bar, const juce::File& chosen);
+    // After the save dialog returned with a file (an empty file when it was cancelled).
+    static void finishSaving (juce::Component::SafePointer<TaskbarComponent> bar, const juce::File& chosen);
+    // After the menu closed with the chosen item ID (0 when it was dismissed).
+    static void runMenuItem (juce::Component::SafePointer<TaskbarComponent> bar, int itemID);
+
+    enum MenuItem
+    {
+        resetItem = 1,
+        savePresetItem,
+        loadPresetItem,
+        midiLearnItem,
+        clearMidiMappingsItem,
+        manualItem,
+        helpItem
+    };
+
+    std::function<void()> onMidiLearnRequested;
+    std::function<void()> onClearMidiMappings;
+
+private:
+    void showPreviousPreset();
+    void showNextPreset();
+    void resetToDefaults();
+    void presetBoxChanged();
+    void showCurrentName();
+
+    juce::AudioProcessorValueTreeState& apvts;
+    std::unique_ptr<PresetManager> presetManager;
+
+public:
+    // Public so the editor can keep its menu text in scale with the window.
+    scorvane::ui::OverlayLookAndFeel taskbarLookAndFeel;
+
+    juce::TextButton burgerButton;
+    juce::TextButton saveButton;
+    juce::TextButton previousButton;
+    juce::TextButton nextButton;
+    juce::ComboBox presetBox;
+
+    // The manager that holds the current name, index and folder.
+    PresetManager& getPresetManager() noexcept { return *presetManager; }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TaskbarComponent)
+};

@@ -1,0 +1,245 @@
+// User preset files: the exact text a save writes, the extension rules, a failed write that must
+// leave an existing file alone, and loading, where every file that is not a state the parameter
+// tree may take is refused whole. HOME points at a temporary folder throughout.
+
+#include "presets/PresetManager.h"
+#include "presets/UserPresetFile.h"
+#include "processor/Parameters.h"
+#include "processor/PluginProcessor.h"
+#include "support/ProcessorSnapshot.h"
+#include "support/ScopedTemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+
+using namespace scorvane::testing;
+using scorvane::presets::UserPresetLoad;
+
+namespace
+{
+class UserPresetFile : public ::testing::Test
+{
+protected:
+    UserPresetFile() { processor.prepareToPlay (48000.0, 256); }
+
+    // The manager's part of what a load or a save may change.
+    struct Current
+    {
+        juce::String name;
+        int index;
+        juce::File folder;
+        bool operator== (const Current& o) const { return name == o.name && index == o.index && folder == o.folder; }
+    };
+
+    Current current() const { return { manager.currentName, manager.currentIndex, manager.userPresetFolder }; }
+
+    juce::File fileWith (const juce::String& name, const juce::MemoryBlock& bytes) const
+    {
+        const auto file = home.folder().getChildFile (name);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+
+    juce::File fileWithText (const juce::String& name, const juce::String& text) const
+    {
+        return fileWith (name, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    }
+
+    ScopedTemporaryHome home;
+    KRScorvaneAudioProcessor processor;
+    PresetManager manager { processor };
+};
+
+juce::String stateTextWith (const juce::String& rootName, const juce::String& children)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + rootName + ">" + children + "</" + rootName + ">\n";
+}
+
+juce::String repeated (const char* piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return juce::String (text);
+}
+} // namespace
+
+TEST_F (UserPresetFile, ASaveWritesTheWholeStateAsIndentedXmlWithCrLfLineEnds)
+{
+    // Values that print exactly, one per parameter, and one mapping. The tree lists the
+    // parameters by identifier.
+    const auto& parameters = processor.getParameters();
+    std::map<juce::String, juce::String> lines;
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto& parameter = dynamic_cast<juce::RangedAudioParameter&> (*parameters[i]);
+        const auto value = parameter.convertFrom0to1 (i % 2 == 0 ? 0.0f : 1.0f);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+        lines[parameter.getParameterID()] = "  <PARAM id=\"" + parameter.getParameterID() + "\" value=\"" + juce::String (value, 1) + "\"/>\r\n";
+    }
+    learnMapping (processor.midiLearnManager, 74, 2, "tone");
+
+    juce::String expectedChildren;
+    for (const auto& line : lines)
+        expectedChildren << line.second;
+
+    ASSERT_TRUE (scorvane::presets::saveUserPresetFile (home.folder().getChildFile ("Bright"), manager));
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (home.folder().getChildFile ("Bright.scv").loadFileAsData (saved));
+    const auto expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PARAMETERS>\r\n" + expectedChildren
+                          + "  <MIDI_MAPPINGS>\r\n    <MAP cc=\"74\" ch=\"2\" param=\"tone\"/>\r\n  </MIDI_MAPPINGS>\r\n"
+                            "</PARAMETERS>\r\n";
+    EXPECT_EQ (saved.toString(), expected);
+
+    EXPECT_TRUE (current() == (Current { "Bright", -1, home.folder() }));
+    EXPECT_EQ (home.folder().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary file is left";
+}
+
+TEST_F (UserPresetFile, ASavedNameEndsInScvWhateverTheDialogReturned)
+{
+    const auto folder = home.folder().getChildFile ("Saves");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const struct { const char* chosen; const char* written; const char* name; } cases[] = {
+        { "Bright", "Bright.scv", "Bright" },
+        { "Warm.txt", "Warm.scv", "Warm" },
+        { "Dark.SCV", "Dark.SCV", "Dark" },
+        { "Edge.scv", "Edge.scv", "Edge" },
+        { "v1.2 Crunch", "v1.scv", "v1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (scorvane::presets::saveUserPresetFile (folder.getChildFile (c.chosen), manager)) << c.chosen;
+        EXPECT_TRUE (folder.getChildFile (c.written).existsAsFile()) << c.chosen;
+        EXPECT_EQ (manager.currentName, c.name) << c.chosen;
+    }
+    EXPECT_FALSE (folder.getChildFile ("Warm.txt").exists());
+}
+
+TEST_F (UserPresetFile, AFailedWriteLeavesTheTargetAndTheCurrentPresetAsTheyWere)
+{
+    const auto before = current();
+
+    // A folder that does not exist: no temporary file can be opened.
+    EXPECT_FALSE (scorvane::presets::saveUserPresetFile (home.folder().getChildFile ("Missing/Bright"), manager));
+    EXPECT_TRUE (current() == before);
+
+    // A write cut short (a full disk; here a file size limit, which binds root too). The stream
+    // does not report a short write, so only the size of what reached the disk shows it.
+    const auto target = fileWithText ("Kept.scv", "the file as it was");
+    rlimit previous {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 512;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
+
+    const auto saved = scorvane::presets::saveUserPresetFile (target, manager);
+
+    setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (target.loadFileAsString(), "the file as it was");
+    EXPECT_TRUE (current() == before);
+    EXPECT_EQ (home.folder().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary file is left";
+}
+
+TEST_F (UserPresetFile, EveryRefusedFileChangesNothing)
+{
+    moveAwayFromDefaults (processor);
+    manager.loadFactoryPreset (4);
+    const auto snapshot = takeSnapshot (processor);
+    const auto before = current();
+
+    const auto good = [] (const char* root = "PARAMETERS") { return stateTextWith (root, R"(<PARAM id="tone" value="10"/>)"); };
+    const auto withTone = [] (const juce::String& value) { return stateTextWith ("PARAMETERS", R"(<PARAM id="tone" value=")" + value + R"("/>)"); };
+
+    std::string notUtf8 = good().toStdString();
+    notUtf8.insert (notUtf8.find ("10\""), "\x80");
+
+    const juce::File folder = home.folder().getChildFile ("Folder.scv");
+    folder.createDirectory();
+
+    struct Case { const char* what; juce::File file; UserPresetLoad result; };
+    const Case cases[] = {
+        { "no file (a cancelled dialog)", juce::File(), UserPresetLoad::notAPresetFile },
+        { "a missing file", home.folder().getChildFile ("Gone.scv"), UserPresetLoad::notAPresetFile },
+        { "a folder", folder, UserPresetLoad::notAPresetFile },
+        { "another extension", fileWithText ("Bright.txt", good()), UserPresetLoad::notAPresetFile },
+        { "an empty file", fileWithText ("Empty.scv", {}), UserPresetLoad::notAPresetFile },
+        { "text that is not XML", fileWithText ("Text.scv", "PARAMETERS"), UserPresetLoad::refused },
+        { "another root", fileWithText ("Other.scv", good ("PRESET")), UserPresetLoad::refused },
+        { "a value that is not a number", fileWithText ("Nan.scv", withTone ("nan")), UserPresetLoad::refused },
+        { "an infinite value", fileWithText ("Inf.scv", withTone ("inf")), UserPresetLoad::refused },
+        { "a value too large for a number", fileWithText ("Huge.scv", withTone ("1e999")), UserPresetLoad::refused },
+        { "a value that is text", fileWithText ("Word.scv", withTone ("loud")), UserPresetLoad::refused },
+        { "text that is not UTF-8", fileWith ("Latin.scv", juce::MemoryBlock (notUtf8.data(), notUtf8.size())), UserPresetLoad::refused },
+        { "UTF-16 text", fileWith ("Wide.scv", [&] { juce::MemoryOutputStream s; s.writeText (good(), true, true, nullptr); return s.getMemoryBlock(); }()),
+          UserPresetLoad::refused },
+        { "nesting deep enough to overflow the parser",
+          fileWithText ("Deep.scv", stateTextWith ("PARAMETERS", repeated ("<a>", 1000000))), UserPresetLoad::refused },
+        { "a repeated attribute", fileWithText ("Twice.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" id="focus" value="1"/>)")),
+          UserPresetLoad::refused },
+        { "a processing instruction inside the tree",
+          fileWithText ("Pi.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" value="5"/><?pi?>text)")), UserPresetLoad::refused },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (scorvane::presets::loadUserPresetFile (c.file, manager), c.result) << c.what;
+        EXPECT_EQ (takeSnapshot (processor), snapshot) << c.what << ": " << takeSnapshot (processor).firstDifferenceFrom (snapshot);
+        EXPECT_TRUE (current() == before) << c.what;
+    }
+}
+
+TEST_F (UserPresetFile, ALoadedFileSetsEveryParameterAndMarksTheStateAsNoFactoryPreset)
+{
+    moveAwayFromDefaults (processor);
+    manager.loadFactoryPreset (11);
+    const auto folder = home.folder().getChildFile ("Shared");
+    ASSERT_TRUE (folder.createDirectory());
+
+    // The root in lower case, a byte order mark, and only two parameters named.
+    const auto file = folder.getChildFile ("Loud.SCV");
+    juce::MemoryOutputStream text;
+    text.write ("\xef\xbb\xbf", 3);
+    text << stateTextWith ("parameters", R"(<PARAM id="tone" value="-30"/><PARAM id="m2drive" value="12"/>)");
+    ASSERT_TRUE (file.replaceWithData (text.getData(), text.getDataSize()));
+
+    ASSERT_EQ (scorvane::presets::loadUserPresetFile (file, manager), UserPresetLoad::loaded);
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        const auto& id = ranged.getParameterID();
+        const auto expected = id == "tone" ? -30.0f
+                            : id == "m2drive" ? 12.0f
+                            : id == ScorvaneParams::presetIndexID ? -1.0f
+                            : ranged.convertFrom0to1 (ranged.getDefaultValue());
+        EXPECT_FLOAT_EQ (parameterInUnits (processor, id), expected) << id << ": a parameter the file lacks takes its default";
+    }
+    EXPECT_FLOAT_EQ (processor.engine.tonePercent.load(), -30.0f) << "the engine follows";
+    EXPECT_TRUE (current() == (Current { "Loud", -1, folder }));
+}
+
+TEST_F (UserPresetFile, ASavedFileLoadsBackToTheSameValues)
+{
+    moveAwayFromDefaults (processor);
+    ASSERT_TRUE (scorvane::presets::saveUserPresetFile (home.folder().getChildFile ("Mine"), manager));
+    const auto saved = takeSnapshot (processor).parameterValues;
+
+    manager.loadFactoryPreset (200);
+    ASSERT_EQ (scorvane::presets::loadUserPresetFile (home.folder().getChildFile ("Mine.scv"), manager), UserPresetLoad::loaded);
+
+    auto loaded = takeSnapshot (processor).parameterValues;
+    const auto presetIndex = (size_t) processor.getParameters().indexOf (processor.apvts.getParameter (ScorvaneParams::presetIndexID));
+    loaded[presetIndex] = saved[presetIndex]; // the load marks the state as no factory preset
+    EXPECT_EQ (loaded, saved);
+}

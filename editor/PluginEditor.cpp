@@ -51,7 +51,8 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
                                                                 juce::AudioProcessorValueTreeState& tree)
     : juce::AudioProcessorEditor (owner),
       apvts (tree),
-      processor (owner)
+      processor (owner),
+      taskbar (owner, tree)
 {
     // Other threads hand changes over through the deferred calls' safe pointers; making the
     // pointer's shared part here, on the message thread, keeps them from racing to create it.
@@ -64,6 +65,12 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
     ledGreenVisible = visibleBounds (filmstripAssets->ledGreen);
 
     initializeControls();
+
+    // The display reads the analyzer in place; the rate is taken once, as the window opens.
+    magnitudeDisplay = std::make_unique<scorvane::ui::MagnitudeDisplay> (processor.analyzer, processor.analyzerSampleRate.load());
+    magnitudeDisplay->lineColour = juce::Colour (0xff2a2a2e);
+    magnitudeDisplay->compact = true;
+    addAndMakeVisible (*magnitudeDisplay);
 
     controlsReady = true;
     resized();
@@ -83,6 +90,8 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
 
 void KRScorvaneAudioProcessorEditor::initializeControls()
 {
+    addAndMakeVisible (taskbar);
+
     for (int k = 0; k < numKnobs; ++k)
     {
         auto& slider = knobSliders[(size_t) k];
@@ -290,6 +299,8 @@ void KRScorvaneAudioProcessorEditor::resized()
     if (filmstripAssets != nullptr)
         rebuildCachedImages();
 
+    taskbar.setBounds (scale.toComponentBounds (layout::presetBar));
+    taskbar.taskbarLookAndFeel.uiScale = layout::menuScaleForWidth (width);
     menuComboLookAndFeel.uiScale = layout::menuScaleForWidth (width);
 
     if (midiLearnOverlay != nullptr)
@@ -318,6 +329,9 @@ void KRScorvaneAudioProcessorEditor::resized()
         bandLabels[m][0].setBounds (scale.toComponentBounds (layout::lowBandLabel (screen)));
         bandLabels[m][1].setBounds (scale.toComponentBounds (layout::highBandLabel (screen)));
     }
+
+    if (magnitudeDisplay != nullptr)
+        magnitudeDisplay->setBounds (scale.toComponentBounds (layout::spectrum));
 }
 
 void KRScorvaneAudioProcessorEditor::paint (juce::Graphics& g)
@@ -418,6 +432,13 @@ void KRScorvaneAudioProcessorEditor::repaintArtChangedSince (const ArtState& bef
 void KRScorvaneAudioProcessorEditor::timerCallback()
 {
     applyPendingChangesFromOtherThreads();
+
+    // The levels change only when a block was consumed, so only then does the curve need drawing.
+    if (magnitudeDisplay != nullptr && magnitudeDisplay->analyzer->nextFFTBlockReady.load (std::memory_order_acquire))
+    {
+        magnitudeDisplay->analyzer->updateSpectrum();
+        magnitudeDisplay->repaint();
+    }
 
     const auto before = currentArtState();
 

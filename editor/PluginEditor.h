@@ -3,11 +3,13 @@
 #include "editor/FilmstripAssets.h"
 #include "editor/FilmstripFrameCache.h"
 #include "editor/KnobSpec.h"
+#include "editor/MagnitudeDisplay.h"
 #include "editor/MenuComboLookAndFeel.h"
 #include "editor/MidiLearnComponent.h"
 #include "editor/ModuleScreen.h"
 #include "editor/OverlayLookAndFeel.h"
 #include "editor/ParamValueLabel.h"
+#include "editor/TaskbarComponent.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -123,6 +125,7 @@ private:
     std::array<std::array<FrameCache, 2>, numModules> sliderArt;
     std::array<FrameCache, numKnobs> knobArt;
 
+    TaskbarComponent taskbar;
     std::array<scorvane::controls::KnobSpec, numKnobs> knobSpecs;
     std::array<juce::Slider, numKnobs> knobSliders;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> knobAttachments;
@@ -135,6 +138,7 @@ private:
     std::array<bool, numModules> bandUpdateGuard {};
     std::array<double, numModules> lastBandLow {};
     std::array<double, numModules> lastBandHigh {};
+    std::unique_ptr<scorvane::ui::MagnitudeDisplay> magnitudeDisplay;
     scorvane::ui::OverlayLookAndFeel overlayLookAndFeel;
     scorvane::ui::MenuComboLookAndFeel menuComboLookAndFeel;
     const std::array<juce::Colour, numModules> moduleAccentColours { juce::Colour (0xff3aa0ff), juce::Colour (0xffff4a4a),

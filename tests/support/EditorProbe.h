@@ -28,6 +28,9 @@ struct EditorProbe
     static juce::ComboBox& typeBox (Editor& editor, int module) { return editor.typeBoxes[(size_t) module]; }
     static scorvane::ui::ModuleScreen& screen (Editor& editor, int module) { return editor.moduleScreens[(size_t) module]; }
 
+    static TaskbarComponent& taskbar (Editor& editor) { return editor.taskbar; }
+    static scorvane::ui::MagnitudeDisplay* magnitudeDisplay (Editor& editor) { return editor.magnitudeDisplay.get(); }
+
     static const juce::Rectangle<float>& knobRect (const Editor& editor, int k) { return editor.knobRects[(size_t) k]; }
 
     static MidiLearnOverlay* midiLearnOverlay (Editor& editor) { return editor.midiLearnOverlay.get(); }

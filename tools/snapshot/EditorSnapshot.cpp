@@ -1,6 +1,7 @@
 // Renders the plug-in window of a real processor to PNG files (at its defaults, with settings
-// moved, and with MIDI learn waiting for a controller), so that its look can be reviewed like
-// code, and with --check verifies that the pictures are not blank and that every knob and
+// moved and audio played, and with MIDI learn waiting for a controller), so that its look can be
+// reviewed like code, and with --check verifies that the pictures are not blank, that the preset
+// bar shows a name that fits, that the spectrum shows the audio played, and that every knob and
 // band thumb is painted differently at the two ends of its travel.
 //
 //   ScorvaneSnapshot [--out=<folder>] [--skin=<folder>] [--check]
@@ -10,6 +11,7 @@
 #include "tests/support/ScopedTemporaryHome.h"
 #include "tests/support/SkinFolder.h"
 
+#include <cmath>
 #include <iostream>
 #include <set>
 
@@ -61,7 +63,33 @@ bool regionDiffers (const juce::Image& a, const juce::Image& b, juce::Rectangle<
     return false;
 }
 
-// The settings of the second set of pictures: a factory preset, a moved band, a clip and a loud output.
+// Plays a few blocks of a chord with a little noise through the processor, so that the analyzer
+// has a block of output waiting for the window's spectrum.
+void playAudio (KRScorvaneAudioProcessor& processor)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::Random noise (7);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int b = 0, n = 0; b < 12; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i, ++n)
+        {
+            auto sample = 0.05f * (noise.nextFloat() - 0.5f);
+            for (const auto hz : { 110.0, 440.0, 1760.0, 5000.0 })
+                sample += 0.12f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * n / rate);
+            block.setSample (0, i, sample);
+            block.setSample (1, i, sample);
+        }
+        processor.processBlock (block, midi);
+    }
+}
+
+// The settings of the second set of pictures: a factory preset, a moved band, audio played through
+// it, a clip and a loud output.
 void applyNonDefaultSettings (KRScorvaneAudioProcessor& processor)
 {
     PresetManager presets (processor);
@@ -80,8 +108,55 @@ void applyNonDefaultSettings (KRScorvaneAudioProcessor& processor)
     setPlain (ScorvaneParams::loID (1), 180.0f);
     setPlain (ScorvaneParams::hiID (1), 4200.0f);
 
+    playAudio (processor);
     processor.clipDetected = true;
     processor.peakHold = 0.8f;
+}
+
+// The preset bar shows a name and the spectrum a curve: each is checked against the same window
+// without it.
+int checkPresetNameAndSpectrum (Editor& editor, const juce::Image& shown, bool audioRunning, const juce::String& picture)
+{
+    int failures = 0;
+    auto& bar = EditorProbe::taskbar (editor);
+    const auto name = bar.presetBox.getText();
+    bar.presetBox.setText ({}, juce::dontSendNotification);
+    const auto withoutName = EditorProbe::render (editor);
+    bar.presetBox.setText (name, juce::dontSendNotification);
+    if (name.isEmpty() || ! regionDiffers (shown, withoutName, bar.getBoundsInParent()))
+    {
+        std::cerr << picture << ": the preset bar shows no preset name\n";
+        ++failures;
+    }
+
+    // Every factory name must fit the box's text area (inside the label's border of 5 pixels a
+    // side) at the most the framework squeezes text, rather than be cut short.
+    auto& box = bar.presetBox;
+    const auto font = bar.taskbarLookAndFeel.getComboBoxFont (box);
+    const auto room = (float) (box.getWidth() - 10) / juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    for (const auto& preset : bar.getPresetManager().factoryPresets)
+        if (font.getStringWidthFloat (preset.name) > room)
+        {
+            std::cerr << picture << ": \"" << preset.name << "\" does not fit the preset box\n";
+            ++failures;
+            break;
+        }
+
+    if (audioRunning)
+    {
+        auto* display = EditorProbe::magnitudeDisplay (editor);
+        auto& levels = display->analyzer->spectrumDb;
+        const auto kept = levels;
+        levels.fill (SpectrumAnalyzer::floorDb);
+        const auto silent = EditorProbe::render (editor);
+        levels = kept;
+        if (! regionDiffers (shown, silent, display->getBoundsInParent()))
+        {
+            std::cerr << picture << ": the spectrum shows no curve with audio running\n";
+            ++failures;
+        }
+    }
+    return failures;
 }
 
 int checkKnobsMove (Editor& editor, KRScorvaneAudioProcessor& processor)
@@ -152,7 +227,8 @@ int main (int argc, char** argv)
         if (skin != juce::File())
             processor.filmstripAssets.loadFrom (skin);
 
-        if (juce::String (state) == "settings")
+        const auto audioRunning = juce::String (state) == "settings";
+        if (audioRunning)
             applyNonDefaultSettings (processor);
 
         std::unique_ptr<Editor> editor (dynamic_cast<Editor*> (processor.createEditorIfNeeded()));
@@ -181,6 +257,9 @@ int main (int argc, char** argv)
                 std::cerr << file.getFileName() << " looks blank\n";
                 ++failures;
             }
+
+            if (check)
+                failures += checkPresetNameAndSpectrum (*editor, image, audioRunning, file.getFileName());
         }
 
         if (check && juce::String (state) == "default")

@@ -2,6 +2,7 @@
 // at the largest size, and the process's share of one core while the window is open and idle on
 // a real display.
 #include "tests/support/EditorProbe.h"
+#include "tests/support/ScopedTemporaryHome.h"
 #include "tests/support/SkinFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +34,7 @@ struct OpenWindow
 
     ~OpenWindow() { processor.editorBeingDeleted (editor.get()); }
 
+    scorvane::testing::ScopedTemporaryHome home; // the preset bar makes its user preset folder below it
     juce::ScopedJuceInitialiser_GUI framework;
     KRScorvaneAudioProcessor processor;
     std::unique_ptr<KRScorvaneAudioProcessorEditor> editor;

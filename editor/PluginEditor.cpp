@@ -91,6 +91,8 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
 void KRScorvaneAudioProcessorEditor::initializeControls()
 {
     addAndMakeVisible (taskbar);
+    taskbar.onMidiLearnRequested = [this] { startMidiLearn(); };
+    taskbar.onClearMidiMappings = [this] { clearAllMidiMappings(); };
 
     for (int k = 0; k < numKnobs; ++k)
     {

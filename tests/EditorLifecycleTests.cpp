@@ -15,6 +15,7 @@ using scorvane::testing::hasDisplay;
 // queued. Run in the sanitizer build, this is where leaks and use-after-free would show.
 TEST (EditorLifecycle, OpensResizesAndClosesWhileAudioRuns)
 {
+    const scorvane::testing::ScopedTemporaryHome home; // the preset bar makes its user preset folder below it
     AssertionLog assertions;
     const juce::ScopedJuceInitialiser_GUI framework;
     KRScorvaneAudioProcessor processor;

@@ -6,6 +6,7 @@
 #include "presets/UserPresetFile.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
+#include "support/Internals.h"
 #include "support/ProcessorSnapshot.h"
 #include "support/ScopedTemporaryHome.h"
 
@@ -225,7 +226,7 @@ TEST_F (UserPresetFile, ALoadedFileSetsEveryParameterAndMarksTheStateAsNoFactory
                             : ranged.convertFrom0to1 (ranged.getDefaultValue());
         EXPECT_FLOAT_EQ (parameterInUnits (processor, id), expected) << id << ": a parameter the file lacks takes its default";
     }
-    EXPECT_FLOAT_EQ (processor.engine.tonePercent.load(), -30.0f) << "the engine follows";
+    EXPECT_FLOAT_EQ (engineInternals (processor).tonePercent.load(), -30.0f) << "the engine follows";
     EXPECT_TRUE (current() == (Current { "Loud", -1, folder }));
 }
 

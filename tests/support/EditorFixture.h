@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "EditorProbe.h"
+#include "ScopedTemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,7 @@ protected:
         return editor->isShowing();
     }
 
+    ScopedTemporaryHome home; // the preset bar makes its user preset folder below it
     AssertionLog assertions;
     juce::ScopedJuceInitialiser_GUI framework;
     KRScorvaneAudioProcessor processor;

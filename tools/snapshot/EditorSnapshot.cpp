@@ -258,7 +258,8 @@ int main (int argc, char** argv)
                 ++failures;
             }
 
-            if (check)
+            // While learning, the overlay's message box covers the preset bar.
+            if (check && juce::String (state) != "learning")
                 failures += checkPresetNameAndSpectrum (*editor, image, audioRunning, file.getFileName());
         }
 

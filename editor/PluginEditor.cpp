@@ -12,8 +12,8 @@
 
 namespace
 {
-// The band sliders' range: equal travel on either side of 632 Hz, which is roughly where the
-// ear's interest is balanced between the low and the high bands.
+// The band sliders' range. 632 Hz is the geometric centre of 20..20000 Hz, so the middle of the
+// travel splits the range into two equal frequency ratios.
 constexpr double bandLowestHz = 20.0;
 constexpr double bandHighestHz = 20000.0;
 constexpr double bandMidPointHz = 632.0;
@@ -54,10 +54,6 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
       processor (owner),
       taskbar (owner, tree)
 {
-    // Other threads hand changes over through the deferred calls' safe pointers; making the
-    // pointer's shared part here, on the message thread, keeps them from racing to create it.
-    { const juce::Component::SafePointer<KRScorvaneAudioProcessorEditor> warmUp (this); }
-
     knobSpecs = scorvane::controls::makeKnobSpecs();
 
     filmstripAssets = &processor.getFilmstripAssets();

@@ -32,8 +32,16 @@ void KRScorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 scorvane::FilmstripAssets& KRScorvaneAudioProcessor::getFilmstripAssets()
 {
     if (! filmstripAssets.loaded)
-        filmstripAssets.loadFrom (scorvane::FilmstripAssets::findRoot (
-            juce::File::getSpecialLocation (juce::File::currentExecutableFile)));
+    {
+        // A plug-in's code file is found by its loaded address. The Standalone app is the process
+        // image itself: the framework reads its path from how it was started (a bare name found
+        // through PATH resolves against the working folder), while the process image path is
+        // always the real file.
+        const auto executable = juce::File::getSpecialLocation (wrapperType == wrapperType_Standalone
+                                                                     ? juce::File::hostApplicationPath
+                                                                     : juce::File::currentExecutableFile);
+        filmstripAssets.loadFrom (scorvane::FilmstripAssets::findRoot (executable));
+    }
 
     return filmstripAssets;
 }

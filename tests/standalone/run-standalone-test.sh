@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the Standalone app on the current X display, waits for its window to appear, asks it to
-# quit (Ctrl-C, which the app takes as a quit request) and expects a clean exit.
+# quit (Ctrl-C, which the app takes as a quit request) and expects a clean exit. The app is started
+# the way a shell finds it by name: through a symlink in a folder on PATH, from another working
+# folder; it must still find the skin in its own folder (traced with strace where available).
 # Usage: run-standalone-test.sh <standalone executable>
 set -euo pipefail
 
@@ -16,8 +18,26 @@ home="$(mktemp -d)"
 log="$home/standalone.log"
 trap 'rm -rf "$home"' EXIT
 
-HOME="$home" "$app" >"$log" 2>&1 &
-pid=$!
+mkdir "$home/bin"
+ln -s "$(realpath "$app")" "$home/bin/scorvane-ondrel-under-test"
+trace="$home/open.trace"
+tracer=()
+if command -v strace >/dev/null; then
+    tracer=(strace -f -qq --seccomp-bpf -e trace=open,openat -o "$trace")
+elif [ "${CI:-}" = true ]; then
+    echo "strace is missing (tools/packages-test.txt installs it)"
+    exit 1
+fi
+
+(cd "$home" && HOME="$home" PATH="$home/bin:$PATH" exec "${tracer[@]}" scorvane-ondrel-under-test) >"$log" 2>&1 &
+tracer_or_app=$!
+pid=$tracer_or_app
+if [ "${#tracer[@]}" -gt 0 ]; then
+    for _ in $(seq 1 50); do
+        pid="$(pgrep -P "$tracer_or_app" | head -n 1)" && [ -n "$pid" ] && break
+        sleep 0.1
+    done
+fi
 
 shown=""
 for _ in $(seq 1 100); do
@@ -53,7 +73,7 @@ if kill -0 "$pid" 2>/dev/null; then
     cat "$log"
     exit 1
 fi
-wait "$pid" || status=$?
+wait "$tracer_or_app" || status=$?
 
 if [ "$status" -ne 0 ]; then
     echo "the Standalone app exited with status $status"
@@ -65,4 +85,12 @@ if grep -qi "assertion\|leaked" "$log"; then
     cat "$log"
     exit 1
 fi
-echo "the Standalone window appeared and the app quit cleanly"
+if [ "${#tracer[@]}" -gt 0 ]; then
+    skin="$(dirname "$(realpath "$app")")/Resources/Scorvane_Base.png"
+    if ! grep -F "\"$skin\"" "$trace" | grep -qv "= -1 "; then
+        echo "the app started by name through PATH did not read its skin at $skin; it opened:"
+        grep -F "Scorvane_Base.png" "$trace" || echo "(no skin file at all)"
+        exit 1
+    fi
+fi
+echo "the Standalone window appeared, read its skin and the app quit cleanly"

@@ -341,7 +341,6 @@ namespace
         const KnobGeometry k (oversample);
         const auto c = oversample.getPosition() + k.centre;
         const auto tick = k.arcRadius + 0.5f * k.arcWidth + 3.0f;
-        static const char* const steps[] { "OFF", "2x", "4x" };
         g.setColour (juce::Colour (0xff55585d));
 
         for (int i = 0; i < 3; ++i)
@@ -354,12 +353,12 @@ namespace
             g.strokePath (mark, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
 
-        const auto textAt = [&] (int i, juce::Point<float> p)
-        { engraving.draw (g, steps[i], Rect (40.0f, 16.0f).withCentre (p), 13.0f); };
-        textAt (0, pointOnCircle (c, tick + 15.0f, rotaryAngle (0.0f)).translated (-8.0f, 0.0f));
-        textAt (2, pointOnCircle (c, tick + 15.0f, rotaryAngle (1.0f)).translated (6.0f, 0.0f));
-        // Straight above the knob sits its value label, so the middle step is named just beside it.
-        textAt (1, pointOnCircle (c, tick + 17.0f, 0.3f * juce::MathConstants<float>::pi));
+        const auto textAt = [&] (const char* text, juce::Point<float> p)
+        { engraving.draw (g, text, Rect (40.0f, 16.0f).withCentre (p), 13.0f); };
+        textAt ("OFF", pointOnCircle (c, tick + 15.0f, rotaryAngle (0.0f)).translated (-8.0f, 0.0f));
+        // The middle step is left unnamed: the knob's value label sits straight above its tick and
+        // names it whenever the knob is there; an engraved "2x" beside it read as a second label.
+        textAt ("4x", pointOnCircle (c, tick + 15.0f, rotaryAngle (1.0f)).translated (6.0f, 0.0f));
     }
 } // namespace
 

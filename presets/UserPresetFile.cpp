@@ -47,6 +47,11 @@ UserPresetLoad loadUserPresetFile (const juce::File& file, PresetManager& manage
     if (! file.loadFileAsData (bytes))
         return UserPresetLoad::refused;
 
+    return loadUserPreset (bytes, file, manager);
+}
+
+UserPresetLoad loadUserPreset (const juce::MemoryBlock& bytes, const juce::File& file, PresetManager& manager)
+{
     auto& processor = manager.processor;
     const auto state = readUserPreset (bytes, KRScorvaneAudioProcessor::stateTypeName);
     if (! state.isValid())

@@ -33,6 +33,9 @@ enum class UserPresetLoad
 // -1, the name of the file, its folder for the next dialog) and "currentPresetIndex" is set to -1.
 UserPresetLoad loadUserPresetFile (const juce::File& file, PresetManager& manager);
 
+// The same for a file's bytes already read: the file gives only the preset's name and folder.
+UserPresetLoad loadUserPreset (const juce::MemoryBlock& bytes, const juce::File& file, PresetManager& manager);
+
 // The file a save writes for the name chosen in the dialog: the chosen file when it ends in .scv
 // (any case), else the chosen file with its extension replaced by .scv.
 juce::File userPresetFileFor (const juce::File& chosen);

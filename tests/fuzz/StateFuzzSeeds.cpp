@@ -1,6 +1,8 @@
-// Writes the state fuzzer's starting corpus: blobs the processor saves in a few situations, and
-// hand-made trees that reach the less common parts of the restore.
+// Writes the state fuzzer's starting corpus: blobs the processor saves in a few situations, user
+// preset files as the preset bar saves them, and hand-made trees that reach the less common parts
+// of the restore.
 
+#include "presets/UserPresetFile.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorSnapshot.h"
 
@@ -42,13 +44,18 @@ int main (int argc, char** argv)
         learnMapping (processor.midiLearnManager, 127, 16, "oversample");
         write (folder, "mapped", saved (processor));
 
+        scorvane::presets::writeUserPresetFile (processor.apvts.copyState(), folder.getChildFile ("preset-mapped"));
+
         processor.midiLearnManager.clearAllMappings();
         write (folder, "cleared", saved (processor));
+        scorvane::presets::writeUserPresetFile (processor.apvts.copyState(), folder.getChildFile ("preset-cleared"));
     }
 
     const juce::String declaration = R"(<?xml version="1.0" encoding="UTF-8"?> )";
     write (folder, "partial", stateBlobWithText (declaration + R"(<parameters><PARAM id="focus"/><PARAM id="tone" value="-12.5"/><PARAM id="m3var" value="2"/></parameters>)"));
     write (folder, "inert-mappings", stateBlobWithText (declaration + R"(<PARAMETERS><MIDI_MAPPINGS><MAP cc="200" ch="0" param="focus"/><MAP cc="7" param="tone"/><OTHER cc="7" ch="1" param="m1drive"/><MAP/></MIDI_MAPPINGS></PARAMETERS>)"));
+    const auto partialPreset = juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf")) + declaration + R"(<parameters><PARAM id="tone" value="-12.5"/></parameters>)";
+    folder.getChildFile ("preset-partial").replaceWithText (partialPreset, false, false, "\r\n");
     write (folder, "long-length-field", rawStateBlob (0x21324356, 0x7fffffff, (declaration + R"(<PARAMETERS><PARAM id="lowCut" value="120"/></PARAMETERS>)").toStdString()));
     return 0;
 }

@@ -1,14 +1,20 @@
-// libFuzzer target for the state restore. Every input goes to setStateInformation of a processor
-// that holds a known, non-default state. Afterwards the processor must hold either exactly that
-// state (the blob was refused) or exactly what the blob describes (it was taken whole): every
-// parameter named in the blob at the blob's value, every other parameter where it was, the
-// mapping list as the blob lists it. Anything in between is a partly restored state and stops
-// the run, as do crashes, hangs and what the sanitizers find.
+// libFuzzer target for the state restore and for loading user preset files. Every input goes to
+// setStateInformation of a processor that holds a known, non-default state. Afterwards the
+// processor must hold either exactly that state (the blob was refused) or exactly what the blob
+// describes (it was taken whole): every parameter named in the blob at the blob's value, every
+// other parameter where it was, the mapping list as the blob lists it. The same bytes then go,
+// as the contents of a user preset file, to the preset bar's load: refused, the processor and the
+// current preset are as they were; taken, every parameter holds the file's value or its default,
+// the state is marked as no factory preset, and the live mappings are untouched. Anything in
+// between stops the run, as do crashes, hangs and what the sanitizers find.
 
+#include "presets/PresetManager.h"
+#include "presets/UserPresetFile.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
 #include "support/ProcessorSnapshot.h"
+#include "support/ScopedTemporaryHome.h"
 
 #include <cmath>
 #include <cstdint>
@@ -45,9 +51,12 @@ struct Fixture
             fail (("the baseline state did not restore exactly: " + now.firstDifferenceFrom (baseline)).c_str());
     }
 
+    // The preset manager makes its user preset folder in the home folder.
+    scorvane::testing::ScopedTemporaryHome home;
     KRScorvaneAudioProcessor processor;
     juce::MemoryBlock baselineBlob;
     ProcessorSnapshot baseline;
+    PresetManager presets { processor };
 };
 
 // The tree the blob holds, when it reads as a state whose root names the parameter tree. The
@@ -77,8 +86,13 @@ bool plainInteger (const juce::var& property, int& value)
     return true;
 }
 
-// Whether the processor holds exactly what the tree describes, over the baseline it started from.
-bool holdsWholeRestore (KRScorvaneAudioProcessor& processor, const juce::ValueTree& tree, const ProcessorSnapshot& baseline)
+// What a parameter the tree does not name holds afterwards: a host's state leaves it where it
+// was, a user preset file sets it to its default.
+enum class Unnamed { keepsItsValue, takesItsDefault };
+
+// Whether every parameter holds what the tree describes, over the baseline it started from.
+bool parametersFollow (KRScorvaneAudioProcessor& processor, const juce::ValueTree& tree, const ProcessorSnapshot& baseline,
+                       Unnamed unnamed)
 {
     static const juce::Identifier idProperty { "id" }, valueProperty { "value" };
     const auto& parameters = processor.getParameters();
@@ -96,7 +110,8 @@ bool holdsWholeRestore (KRScorvaneAudioProcessor& processor, const juce::ValueTr
             if (child.getProperty (idProperty).toString() == parameter->getParameterID())
                 named = child;
 
-        float expected = baseline.parameterValues[(size_t) index];
+        float expected = unnamed == Unnamed::keepsItsValue ? baseline.parameterValues[(size_t) index]
+                                                           : parameter->getDefaultValue();
         if (named.isValid())
         {
             const auto& stored = named.getProperty (valueProperty);
@@ -109,6 +124,12 @@ bool holdsWholeRestore (KRScorvaneAudioProcessor& processor, const juce::ValueTr
             return false;
     }
 
+    return true;
+}
+
+// Whether the live mapping list and lookup table are what the tree lists.
+bool mappingsFollow (KRScorvaneAudioProcessor& processor, const juce::ValueTree& tree)
+{
     const auto mappings = processor.midiLearnManager.copyMappings();
     const auto saved = tree.getChildWithName ("MIDI_MAPPINGS");
     if ((int) mappings.size() != saved.getNumChildren())
@@ -139,11 +160,8 @@ bool holdsWholeRestore (KRScorvaneAudioProcessor& processor, const juce::ValueTr
 
     return true;
 }
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+void checkHostRestore (Fixture& fixture, const uint8_t* data, size_t size)
 {
-    static Fixture fixture;
     auto& processor = fixture.processor;
 
     fixture.backToBaseline();
@@ -155,10 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         if (after != fixture.baseline)
             fail ("a blob that is not a state changed the state");
-        return 0;
+        return;
     }
 
-    if (after != fixture.baseline && ! holdsWholeRestore (processor, tree, fixture.baseline))
+    if (after != fixture.baseline
+        && ! (parametersFollow (processor, tree, fixture.baseline, Unnamed::keepsItsValue) && mappingsFollow (processor, tree)))
         fail ("a blob was restored only in part");
 
     // What the processor now holds saves and restores to itself.
@@ -166,6 +185,65 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto again = takeSnapshot (processor);
     if (again != after)
         fail (("a restored state does not survive its own save and restore: " + again.firstDifferenceFrom (after)).c_str());
+}
 
+void checkPresetFileLoad (Fixture& fixture, const uint8_t* data, size_t size)
+{
+    auto& processor = fixture.processor;
+    auto& presets = fixture.presets;
+
+    fixture.backToBaseline();
+    const auto folderBefore = fixture.home.folder();
+    presets.currentName = "Before";
+    presets.currentIndex = 4;
+    presets.userPresetFolder = folderBefore;
+
+    const juce::MemoryBlock bytes (data, size);
+    const auto file = fixture.home.folder().getChildFile ("Shared").getChildFile ("Input.scv");
+    const auto result = scorvane::presets::loadUserPreset (bytes, file, presets);
+    const auto after = takeSnapshot (processor);
+
+    if (result != scorvane::presets::UserPresetLoad::loaded)
+    {
+        if (after != fixture.baseline)
+            fail (("a refused preset file changed the state: " + after.firstDifferenceFrom (fixture.baseline)).c_str());
+        if (presets.currentName != "Before" || presets.currentIndex != 4 || presets.userPresetFolder != folderBefore)
+            fail ("a refused preset file changed the current preset");
+        return;
+    }
+
+    const auto tree = scorvane::presets::readUserPreset (bytes, "PARAMETERS");
+    auto* presetIndex = processor.apvts.getParameter (ScorvaneParams::presetIndexID);
+    auto expected = tree.createCopy();
+    for (int i = expected.getNumChildren(); --i >= 0;)
+        if (expected.getChild (i).getProperty ("id").toString() == ScorvaneParams::presetIndexID)
+            expected.removeChild (i, nullptr);
+    juce::ValueTree marked ("PARAM");
+    marked.setProperty ("id", ScorvaneParams::presetIndexID, nullptr);
+    marked.setProperty ("value", -1.0f, nullptr);
+    expected.appendChild (marked, nullptr);
+
+    if (presetIndex == nullptr || ! parametersFollow (processor, expected, fixture.baseline, Unnamed::takesItsDefault))
+        fail ("a preset file was loaded only in part");
+    if (after.mappings != fixture.baseline.mappings || after.lookupTable != fixture.baseline.lookupTable)
+        fail ("loading a preset file changed the live mappings");
+    if (presets.currentName != "Input" || presets.currentIndex != -1 || presets.userPresetFolder != file.getParentDirectory())
+        fail ("a loaded preset file is not the current preset");
+
+    // What the processor now holds saves and restores to the same values (the host's restore then
+    // also takes up the file's mappings).
+    processor.setStateInformation (after.savedState.getData(), (int) after.savedState.getSize());
+    const auto again = takeSnapshot (processor);
+    if (again.parameterValues != after.parameterValues || again.engineValues != after.engineValues)
+        fail (("a loaded preset does not survive its own save and restore: " + again.firstDifferenceFrom (after)).c_str());
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static Fixture fixture;
+
+    checkHostRestore (fixture, data, size);
+    checkPresetFileLoad (fixture, data, size);
     return 0;
 }

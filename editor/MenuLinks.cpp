@@ -19,9 +19,13 @@ juce::URL manualAddress (const juce::File& resourceFolder)
     return installed.existsAsFile() ? juce::URL (installed) : juce::URL (SCORVANE_MANUAL_URL);
 }
 
-juce::URL manualAddress()
+juce::URL manualAddress (juce::AudioProcessor::WrapperType wrapper)
 {
-    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    // As for the skin: a plug-in's code file is found by its loaded address, the Standalone app
+    // by its process image, whatever name or link it was started by.
+    const auto executable = juce::File::getSpecialLocation (wrapper == juce::AudioProcessor::wrapperType_Standalone
+                                                                 ? juce::File::hostApplicationPath
+                                                                 : juce::File::currentExecutableFile);
     return manualAddress (FilmstripAssets::findRoot (executable));
 }
 

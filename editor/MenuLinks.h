@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace scorvane::ui
 {
@@ -12,8 +12,9 @@ inline const juce::String manualFileName { "Manual.html" };
 // else the manual's web address (a build setting).
 juce::URL manualAddress (const juce::File& resourceFolder);
 
-// The same for the running plug-in, whose resource folder is found the way the skin is.
-juce::URL manualAddress();
+// The same for the running plug-in in the given wrapper, whose resource folder is found the way
+// the skin is.
+juce::URL manualAddress (juce::AudioProcessor::WrapperType wrapper);
 
 // The web page of help and contact (a build setting).
 juce::URL helpAddress();

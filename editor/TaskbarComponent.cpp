@@ -255,7 +255,7 @@ void TaskbarComponent::runMenuItem (juce::Component::SafePointer<TaskbarComponen
         case loadPresetItem:        bar->loadCustomPreset(); break;
         case midiLearnItem:         if (bar->onMidiLearnRequested) bar->onMidiLearnRequested(); break;
         case clearMidiMappingsItem: if (bar->onClearMidiMappings) bar->onClearMidiMappings(); break;
-        case manualItem:            scorvane::ui::manualAddress().launchInDefaultBrowser(); break;
+        case manualItem:            scorvane::ui::manualAddress (bar->apvts.processor.wrapperType).launchInDefaultBrowser(); break;
         case helpItem:              scorvane::ui::helpAddress().launchInDefaultBrowser(); break;
         default:                    break;
     }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -189,14 +191,32 @@ TEST (RealtimeSafety, TheGuardSeesWhatItLooksFor)
 
     if (scorvane::testing::canWatchSystemCalls())
     {
+        // Outside the watched work the thread must still be able to wait in the kernel, as the C
+        // library does when the thread ends while another thread holds one of its locks.
+        std::mutex held;
+        held.lock();
+        std::atomic<bool> aboutToWait { false };
         RealtimeViolations onForbiddenThread;
+        pid_t processIdAfterWatching = 0;
+
         std::thread thread ([&]
         {
             scorvane::testing::forbidSystemCallsOnThisThread();
             onForbiddenThread = scorvane::testing::watchThisThread ([] { (void) ::getpid(); });
+
+            aboutToWait = true;
+            const std::lock_guard<std::mutex> lock (held);
+            processIdAfterWatching = ::getpid();
         });
+
+        while (! aboutToWait.load())
+            std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        held.unlock();
         thread.join();
+
         EXPECT_EQ (onForbiddenThread.systemCalls, 1);
+        EXPECT_EQ (processIdAfterWatching, ::getpid());
     }
 }
 

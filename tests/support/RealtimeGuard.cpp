@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -143,18 +144,58 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
 #endif
 
 //==============================================================================
+// A system call made from the trap handler: number and six arguments in, the kernel's raw
+// result (a negative error number on failure) out.
+extern "C" long scorvanePassSystemCall (long number, long, long, long, long, long, long);
+extern "C" const char scorvanePassedSystemCallReturn[];
+
+__asm__ (".text\n"
+         ".p2align 4\n"
+         ".hidden scorvanePassSystemCall\n"
+         ".hidden scorvanePassedSystemCallReturn\n"
+         ".type scorvanePassSystemCall, @function\n"
+         "scorvanePassSystemCall:\n"
+         "    movq %rdi, %rax\n"
+         "    movq %rsi, %rdi\n"
+         "    movq %rdx, %rsi\n"
+         "    movq %rcx, %rdx\n"
+         "    movq %r8, %r10\n"
+         "    movq %r9, %r8\n"
+         "    movq 8(%rsp), %r9\n"
+         "    syscall\n"
+         "scorvanePassedSystemCallReturn:\n"
+         "    ret\n"
+         ".size scorvanePassSystemCall, .-scorvanePassSystemCall\n");
+
 namespace scorvane::testing
 {
 namespace
 {
-    void onForbiddenSystemCall (int, siginfo_t*, void* context)
+    void onForbiddenSystemCall (int, siginfo_t* info, void* context)
     {
-        if (watching)
-            systemCallCount = systemCallCount + 1;
+        auto* registers = static_cast<ucontext_t*> (context)->uc_mcontext.gregs;
 
-        // The call does not happen; it fails as if the kernel did not know it.
-        static_cast<ucontext_t*> (context)->uc_mcontext.gregs[REG_RAX] = -ENOSYS;
+        if (watching)
+        {
+            // The call does not happen; it fails as if the kernel did not know it.
+            systemCallCount = systemCallCount + 1;
+            registers[REG_RAX] = -ENOSYS;
+            return;
+        }
+
+        // Outside the watched work the call goes ahead. The C library needs that where the thread
+        // starts and ends: its exit waits on a futex whenever another thread holds the allocator's
+        // locks, and it aborts when that wait fails. A change of the signal mask made from here
+        // is undone when the handler returns.
+        registers[REG_RAX] = scorvanePassSystemCall (info->si_syscall, registers[REG_RDI], registers[REG_RSI],
+                                                     registers[REG_RDX], registers[REG_R10], registers[REG_R8],
+                                                     registers[REG_R9]);
     }
+
+    // The filter lets a call through when it comes from the one system call instruction of
+    // scorvanePassSystemCall: the kernel reports the address that follows it.
+    std::uint32_t lowHalf (const void* address) { return (std::uint32_t) reinterpret_cast<std::uintptr_t> (address); }
+    std::uint32_t highHalf (const void* address) { return (std::uint32_t) (reinterpret_cast<std::uintptr_t> (address) >> 32); }
 } // namespace
 
 bool canWatchSystemCalls()
@@ -176,12 +217,18 @@ bool forbidSystemCallsOnThisThread()
     if (sigaction (SIGSYS, &action, nullptr) != 0)
         return false;
 
-    // Allowed: returning from the signal handler and ending the thread; everything else traps.
+    // Allowed: returning from the signal handler, ending the thread and the handler's own calls;
+    // everything else traps.
+    const void* passedCall = scorvanePassedSystemCallReturn;
     sock_filter filter[] = {
         BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
-        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_rt_sigreturn, 3, 0),
-        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_exit, 2, 0),
-        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_exit_group, 1, 0),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_rt_sigreturn, 7, 0),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_exit, 6, 0),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_exit_group, 5, 0),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, instruction_pointer)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, lowHalf (passedCall), 0, 2),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, instruction_pointer) + 4),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, highHalf (passedCall), 1, 0),
         BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_TRAP),
         BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };

@@ -15,9 +15,11 @@ struct RealtimeViolations
 // their own calls and replace the allocator).
 bool canWatchSystemCalls();
 
-// Forbids system calls on the calling thread for the rest of its life: each attempt is counted
-// while watching and fails with ENOSYS. Call it on a thread of its own that ends after the test.
-// The thread's allocator arena is set up first, so that a counted allocation does not also crash.
+// Forbids system calls on the calling thread for the rest of its life: each attempt while
+// watching is counted and fails with ENOSYS; outside the watched work the calls go ahead, so
+// that the thread can still wait for a lock and end. Call it on a thread of its own that ends
+// after the test. The thread's allocator arena is set up first, so that a counted allocation
+// does not also crash.
 bool forbidSystemCallsOnThisThread();
 
 void startWatchingThisThread();

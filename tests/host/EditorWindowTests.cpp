@@ -1,32 +1,13 @@
 #include "HostedPluginTest.h"
+#include "../support/AssertionLog.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 
 namespace
 {
-// Collects the framework's assertion messages, which this host's framework copy logs.
-class AssertionLog : public juce::Logger
-{
-public:
-    AssertionLog() { juce::Logger::setCurrentLogger (this); }
-    ~AssertionLog() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    void logMessage (const juce::String& message) override
-    {
-        if (message.contains ("ssertion"))
-            failures.add (message);
-    }
-
-    juce::StringArray failures;
-};
-
-bool hasDisplay()
-{
-    const auto* display = std::getenv ("DISPLAY");
-    return display != nullptr && *display != 0;
-}
+using scorvane::testing::AssertionLog;
+using scorvane::testing::hasDisplay;
 
 using HostedEditor = HostedPluginTest;
 
@@ -85,13 +66,18 @@ TEST_P (HostedEditor, OpensClosesAndResizesTwoHundredTimesWhileAudioRuns)
         }
 
         // The framework's X11 embedding (the host side of both formats) answers a window
-        // configuration with a deferred call to itself that does not survive its own deletion;
-        // so this host lets such calls run before it deletes the window.
-        messageManager->runDispatchLoopUntil (30);
-        auto flushed = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([flushed] { *flushed = true; });
-        for (int wait = 0; wait < 100 && ! *flushed; ++wait)
-            messageManager->runDispatchLoopUntil (2);
+        // configuration with a deferred call to itself that does not survive its own deletion.
+        // So this host lets the X events still on their way arrive and the calls they post run
+        // before it deletes the window, more than once, since an event handled in the same turn
+        // as the last call posts one more.
+        for (int round = 0; round < 3; ++round)
+        {
+            messageManager->runDispatchLoopUntil (10);
+            auto flushed = std::make_shared<bool> (false);
+            juce::MessageManager::callAsync ([flushed] { *flushed = true; });
+            for (int wait = 0; wait < 100 && ! *flushed; ++wait)
+                messageManager->runDispatchLoopUntil (2);
+        }
 
         window.reset();
     }

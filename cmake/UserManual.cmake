@@ -13,14 +13,7 @@ set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/editor/MenuLinks.cpp APPEND PROP
 
 set(SCORVANE_MANUAL_PAGE ${CMAKE_CURRENT_SOURCE_DIR}/resources/manual/Manual.html)
 
-set(scorvane_manual_destinations
-    VST3 "$<GENEX_EVAL:$<TARGET_PROPERTY:ScorvaneOndrel_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/Resources"
-    LV2 "$<TARGET_FILE_DIR:ScorvaneOndrel_LV2>/Resources"
-    Standalone "$<TARGET_FILE_DIR:ScorvaneOndrel_Standalone>/Resources")
-if(TARGET ScorvaneOndrel_AU)
-    list(APPEND scorvane_manual_destinations
-        AU "$<GENEX_EVAL:$<TARGET_PROPERTY:ScorvaneOndrel_AU,JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/Resources")
-endif()
+set(scorvane_manual_destinations ${scorvane_resource_folders})
 
 while(scorvane_manual_destinations)
     list(POP_FRONT scorvane_manual_destinations format destination)

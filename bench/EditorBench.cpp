@@ -50,7 +50,14 @@ void BM_EditorFullPaint (benchmark::State& state)
 {
     auto& editor = *window().editor;
     editor.setSize ((int) state.range (0), (int) state.range (1));
-    window().processor.peakHold = 0.5f; // the level glow lit, as it is while audio plays
+    // The level glow lit, as it is while audio plays: the audio side latches a peak before each
+    // of the window's steps.
+    const auto now = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    for (int step = 1; step <= 3; ++step)
+    {
+        window().processor.peakHold = 0.5f;
+        EditorProbe::takeOutputMeters (editor, now + 0.033 * step);
+    }
     EditorProbe::tick (editor);
     juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
 

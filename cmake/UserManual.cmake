@@ -1,12 +1,13 @@
 # The menu's Manual and Help addresses, and the user manual that installs with the plug-in.
 #
 # The manual page is copied into the resource folder of every bundle, beside the skin, where the
-# Manual item finds it; the web address is what it opens when the page is missing.
+# Manual item finds it; the web address, when set, is what it opens when the page is missing.
+# Without a help address, the Help item opens the manual too.
 
-set(SCORVANE_MANUAL_URL "https://scorvane.invalid/ondrel/manual" CACHE STRING
-    "Web address the Manual menu item opens when the installed manual page is missing")
-set(SCORVANE_HELP_URL "https://scorvane.invalid/ondrel/help" CACHE STRING
-    "Web address the Help menu item opens")
+set(SCORVANE_MANUAL_URL "" CACHE STRING
+    "Web address the Manual menu item opens when the installed manual page is missing (empty: none)")
+set(SCORVANE_HELP_URL "" CACHE STRING
+    "Web address the Help menu item opens (empty: the installed manual)")
 
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/editor/MenuLinks.cpp APPEND PROPERTY COMPILE_DEFINITIONS
     "SCORVANE_MANUAL_URL=\"${SCORVANE_MANUAL_URL}\"" "SCORVANE_HELP_URL=\"${SCORVANE_HELP_URL}\"")

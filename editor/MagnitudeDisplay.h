@@ -19,7 +19,7 @@ public:
     void paint (juce::Graphics& g) override;
 
     SpectrumAnalyzer* analyzer;
-    double sampleRate;
+    double sampleRate; // of the audio the levels come from; the editor follows the host's changes
     juce::Colour lineColour { 0xff35d07f };
     bool compact = false;
 };

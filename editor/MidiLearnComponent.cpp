@@ -21,6 +21,8 @@ MidiLearnOverlay::MidiLearnOverlay (MidiLearnManager& managerToShow, ParameterId
     // The overlay takes every click its button does not, so nothing under it can be used while
     // learning runs.
     setInterceptsMouseClicks (true, true);
+    // The start of learning gives it the keyboard focus, so that Escape reaches it.
+    setWantsKeyboardFocus (true);
 
     for (auto* button : { &okButton, &cancelButton })
     {
@@ -121,4 +123,13 @@ void MidiLearnOverlay::mouseDown (const juce::MouseEvent& event)
     const auto id = parameterIdAtPoint (position);
     if (id.isNotEmpty())
         manager.assignLearnedCC (id);
+}
+
+bool MidiLearnOverlay::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    manager.cancelLearning();
+    return true;
 }

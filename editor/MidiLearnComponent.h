@@ -7,9 +7,9 @@
 class MidiLearnManager;
 
 // Covers the whole editor while MIDI learn runs: darkens the window, tells the user the next step
-// in a message box near the top and offers the one way out ("Cancel" while waiting, "OK" after an
-// assignment). Once a controller has been captured, a click on a control binds it to that
-// control's parameter. The learn state and the bindings belong to the manager; the overlay only
+// in a message box near the top and offers the way out ("Cancel" while waiting, "OK" after an
+// assignment, and Escape for either). Once a controller has been captured, a click on a control
+// binds it to that control's parameter. The learn state and the bindings belong to the manager; the overlay only
 // shows the state and calls the manager's learn steps. Message thread only.
 class MidiLearnOverlay : public juce::Component
 {
@@ -32,6 +32,8 @@ public:
     ~MidiLearnOverlay() override;
 
     void mouseDown (const juce::MouseEvent& event) override;
+    // Escape ends learning as the visible button does.
+    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 

@@ -62,7 +62,7 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
 
     initializeControls();
 
-    // The display reads the analyzer in place; the rate is taken once, as the window opens.
+    // The display reads the analyzer in place; the display tick keeps its rate current.
     magnitudeDisplay = std::make_unique<scorvane::ui::MagnitudeDisplay> (processor.analyzer, processor.analyzerSampleRate.load());
     magnitudeDisplay->lineColour = juce::Colour (0xff2a2a2e);
     magnitudeDisplay->compact = true;
@@ -181,6 +181,7 @@ KRScorvaneAudioProcessorEditor::~KRScorvaneAudioProcessorEditor()
 {
     stopTimer();
     processor.midiLearnManager.onLearnStateChanged = nullptr;
+    endMidiLearnWithTheWindow();
 
     for (int m = 0; m < numModules; ++m)
     {
@@ -435,13 +436,13 @@ void KRScorvaneAudioProcessorEditor::timerCallback()
     if (magnitudeDisplay != nullptr && magnitudeDisplay->analyzer->nextFFTBlockReady.load (std::memory_order_acquire))
     {
         magnitudeDisplay->analyzer->updateSpectrum();
+        magnitudeDisplay->sampleRate = processor.analyzerSampleRate.load(); // the host may have changed it
         magnitudeDisplay->repaint();
     }
 
     const auto before = currentArtState();
 
-    levelMeter = scorvane::ui::nextLevelGlow (levelMeter, processor.peakHold.load());
-    clipHoldTicks = scorvane::ui::nextClipHoldTicks (clipHoldTicks, processor.clipDetected.load());
+    takeOutputMeters (juce::Time::getMillisecondCounterHiRes() * 0.001);
 
     refreshFilmstripFrames();
 

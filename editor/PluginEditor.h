@@ -69,12 +69,16 @@ private:
     void handleParameterChangeOnMessageThread (const juce::String& parameterID);
     void applyPendingChangesFromOtherThreads();
     void rebuildCachedImages();
+    // Takes what the audio side latched for the level glow and clip light and steps them to the
+    // given time (seconds on any steady clock).
+    void takeOutputMeters (double nowSeconds);
     void paintSkin (juce::Graphics& g);
 
     // MIDI learn glue: the manager's notification, the overlay update it posts, and the two
     // lookups the overlay is given.
     void learnStateChanged();
     void updateMidiLearnOverlay();
+    void endMidiLearnWithTheWindow();
     juce::String parameterIdAt (juce::Point<int> position) const;
     juce::String parameterDisplayName (const juce::String& parameterID) const;
 
@@ -146,6 +150,8 @@ private:
                                                                      juce::Colour (0xffb06aff), juce::Colour (0xffff8a3a) };
     float levelMeter = 0.0f;
     int clipHoldTicks = 0;
+    float heldPeak = 0.0f;                // the peak the glow follows, falling with time
+    double lastMeterStepSeconds = -1.0;   // when the meters were last taken; none yet
 
     // Changes that arrive on a host's or the audio thread are marked here (one bit per module for
     // its band, one for its curve preview) and taken up by the display timer, so that those

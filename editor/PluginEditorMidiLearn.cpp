@@ -45,6 +45,15 @@ void KRScorvaneAudioProcessorEditor::updateMidiLearnOverlay()
         midiLearnOverlay->refresh();
 }
 
+void KRScorvaneAudioProcessorEditor::endMidiLearnWithTheWindow()
+{
+    // Learning that outlived its window would bind the next controller the user moves where
+    // nobody sees it: closing the window ends it as "Cancel" does (a binding just made stays).
+    auto& manager = processor.midiLearnManager;
+    if (manager.learnState != LearnState::idle)
+        manager.cancelLearning();
+}
+
 juce::String KRScorvaneAudioProcessorEditor::parameterIdAt (juce::Point<int> position) const
 {
     // Knobs first, in table order, so a knob wins where it overlaps a band slider's hot-spot.

@@ -255,8 +255,8 @@ void TaskbarComponent::runMenuItem (juce::Component::SafePointer<TaskbarComponen
         case loadPresetItem:        bar->loadCustomPreset(); break;
         case midiLearnItem:         if (bar->onMidiLearnRequested) bar->onMidiLearnRequested(); break;
         case clearMidiMappingsItem: if (bar->onClearMidiMappings) bar->onClearMidiMappings(); break;
-        case manualItem:            scorvane::ui::manualAddress (bar->apvts.processor.wrapperType).launchInDefaultBrowser(); break;
-        case helpItem:              scorvane::ui::helpAddress().launchInDefaultBrowser(); break;
+        case manualItem:            scorvane::ui::openMenuLink (scorvane::ui::MenuLink::manual, scorvane::ui::resourceFolder (bar->apvts.processor.wrapperType)); break;
+        case helpItem:              scorvane::ui::openMenuLink (scorvane::ui::MenuLink::help, scorvane::ui::resourceFolder (bar->apvts.processor.wrapperType)); break;
         default:                    break;
     }
 }

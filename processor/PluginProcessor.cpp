@@ -96,7 +96,7 @@ void KRScorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         juce::AudioBuffer<float> slice (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
 
         engine.process (slice);
-        scorvane::updateOutputMeters (slice, peakHold, clipDetected);
+        scorvane::latchOutputMeters (slice, peakHold, clipDetected);
         analyzer.pushMonoMix (slice);
 
         start += length;

@@ -53,6 +53,8 @@ public:
     SpectrumAnalyzer analyzer;
     std::atomic<bool> isPrepared { false };
     std::atomic<double> analyzerSampleRate { 44100.0 };
+    // The output level light, latched by the audio thread until the window takes it with an
+    // exchange: the loudest block peak (0..1) and whether any sample clipped since the last take.
     std::atomic<float> peakHold { 0.0f };
     std::atomic<bool> clipDetected { false };
     scorvane::FilmstripAssets filmstripAssets;

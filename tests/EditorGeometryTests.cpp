@@ -107,22 +107,41 @@ TEST (FilmstripFrames, SliceTheTravelIntoOneHundredTwentyEightFrames)
     EXPECT_EQ (filmstripFrameFor (std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
-TEST (MeterBallistics, LevelGlowEasesTowardThePeakAndClipLightHoldsTwelveTicks)
+TEST (MeterBallistics, TheGlowAndTheHeldPeakMoveWithTimeAndTheClipLightHoldsTwelveTicks)
 {
     using namespace scorvane::ui;
+    constexpr double tick = 0.033;
+    constexpr double peakFallInterval = 512.0 / 44100.0;
 
     const float expected[] = { 0.35f, 0.5775f, 0.725375f };
     auto level = 0.0f;
     for (auto value : expected)
     {
-        level = nextLevelGlow (level, 1.0f);
+        level = nextLevelGlow (level, 1.0f, tick);
         EXPECT_NEAR (level, value, 1.0e-6f);
     }
 
+    // Two half steps go as far as one whole step; no time, no movement.
+    EXPECT_NEAR (nextLevelGlow (nextLevelGlow (0.0f, 0.5f, tick / 2), 0.5f, tick / 2), nextLevelGlow (0.0f, 0.5f, tick), 1.0e-6f);
+    EXPECT_FLOAT_EQ (nextLevelGlow (0.3f, 1.0f, 0.0), 0.3f);
+
     // Quiet levels are lifted (0.6 power), loud and broken ones limited.
-    EXPECT_NEAR (nextLevelGlow (0.0f, 0.01f), 0.35f * std::pow (0.01f, 0.6f), 1.0e-7f);
-    EXPECT_FLOAT_EQ (nextLevelGlow (0.0f, 4.0f), 0.35f);
-    EXPECT_FLOAT_EQ (nextLevelGlow (0.5f, std::numeric_limits<float>::quiet_NaN()), 0.5f - 0.5f * 0.35f);
+    EXPECT_NEAR (nextLevelGlow (0.0f, 0.01f, tick), 0.35f * std::pow (0.01f, 0.6f), 1.0e-7f);
+    EXPECT_FLOAT_EQ (nextLevelGlow (0.0f, 4.0f, tick), 0.35f);
+    EXPECT_FLOAT_EQ (nextLevelGlow (0.5f, std::numeric_limits<float>::quiet_NaN(), tick), 0.5f - 0.5f * 0.35f);
+
+    // The held peak falls to 85 % per 512 samples at 44.1 kHz, unless the latched peak is louder.
+    struct Case
+    {
+        float held, latched;
+        double elapsed;
+        float next;
+    };
+    const Case cases[] = { { 1.0f, 0.0f, peakFallInterval, 0.85f }, { 1.0f, 0.0f, 2 * peakFallInterval, 0.7225f },
+                           { 0.5f, 0.6f, peakFallInterval, 0.6f }, { 0.5f, 0.0f, 0.0, 0.5f },
+                           { 0.5f, 3.0f, tick, 1.0f }, { 0.5f, std::numeric_limits<float>::quiet_NaN(), 0.0, 0.5f } };
+    for (const auto& c : cases)
+        EXPECT_NEAR (nextHeldPeak (c.held, c.latched, c.elapsed), c.next, 1.0e-6f) << c.held << " " << c.latched << " " << c.elapsed;
 
     auto hold = nextClipHoldTicks (0, true);
     int litTicks = 0;

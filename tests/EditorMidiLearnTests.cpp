@@ -154,24 +154,63 @@ TEST_F (EditorMidiLearn, TheHitTestFindsKnobsFirstThenTheHalfOfABandSlider)
     EXPECT_EQ (EditorProbe::parameterIdAt (*editor, shared), ScorvaneParams::hiID (1));
 }
 
-TEST_F (EditorMidiLearn, ClosingTheWindowWhileLearningLeavesNothingBehind)
+TEST_F (EditorMidiLearn, ClosingTheWindowEndsLearningAsCancelDoesAndLeavesNothingBehind)
 {
+    // Closed while waiting for a control: learning ends and the controller moved next binds nothing.
     editor->startMidiLearn();
     sendController (3, 20); // posts an overlay update to the window about to close
     closeWindow();
     EXPECT_FALSE (manager.onLearnStateChanged);
-    EXPECT_EQ (manager.learnState, LearnState::ccCaptured) << "closing the window does not end learning";
+    EXPECT_EQ (manager.learnState, LearnState::idle);
+    sendController (3, 21);
+    EXPECT_EQ (manager.learnState, LearnState::idle);
+    EXPECT_TRUE (manager.copyMappings().empty());
 
     editor.reset (dynamic_cast<KRScorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     EXPECT_EQ (overlay(), nullptr) << "a new window shows no overlay until learning starts again";
 
-    EXPECT_TRUE (deliverPostedCalls()) << "the update posted to the closed window does nothing";
+    // Closed after an assignment: the binding stays, as with "OK".
+    editor->startMidiLearn();
+    sendController (2, 30);
+    pressMouseAt (*overlay(), centreOfKnob (19));
+    ASSERT_EQ (manager.learnState, LearnState::assigned);
+    closeWindow();
+    EXPECT_EQ (manager.learnState, LearnState::idle);
+    EXPECT_EQ (manager.copyMappings(), (std::vector<Mapping> { { 30, 2, ScorvaneParams::toneID } }));
+
+    editor.reset (dynamic_cast<KRScorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    EXPECT_TRUE (deliverPostedCalls()) << "the updates posted to the closed windows do nothing";
     EXPECT_EQ (overlay(), nullptr);
 
     editor->startMidiLearn();
     ASSERT_NE (overlay(), nullptr);
     EXPECT_EQ (manager.learnState, LearnState::listening);
     EXPECT_EQ (overlay()->messageText(), "Touch a MIDI control to begin");
+}
+
+TEST_F (EditorMidiLearn, EscapeEndsLearningInEveryStateOfTheOverlay)
+{
+    const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
+
+    // Waiting for a controller, waiting for a control, and after an assignment (which stays).
+    for (const auto state : { LearnState::listening, LearnState::ccCaptured, LearnState::assigned })
+    {
+        editor->startMidiLearn();
+        if (state != LearnState::listening)
+            sendController (1, 40);
+        if (state == LearnState::assigned)
+            pressMouseAt (*overlay(), centreOfKnob (0));
+        ASSERT_EQ (manager.learnState, state);
+
+        ASSERT_NE (overlay(), nullptr);
+        EXPECT_TRUE (overlay()->getWantsKeyboardFocus());
+        EXPECT_FALSE (overlay()->keyPressed (juce::KeyPress ('a'))) << "other keys pass on";
+        EXPECT_TRUE (overlay()->keyPressed (escape));
+        EXPECT_EQ (manager.learnState, LearnState::idle);
+        EditorProbe::updateMidiLearnOverlay (*editor);
+        EXPECT_EQ (overlay(), nullptr);
+    }
+    EXPECT_EQ (manager.copyMappings(), (std::vector<Mapping> { { 40, 1, ScorvaneParams::driveID (0) } }));
 }
 
 TEST_F (EditorMidiLearn, ClearingDropsEveryBindingAtOnceAndLeavesLearningAlone)

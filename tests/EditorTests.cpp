@@ -1,9 +1,11 @@
 #include "support/EditorFixture.h"
 #include "support/MessageLoop.h"
 #include "editor/CurvePreview.h"
+#include "processor/OutputMeters.h"
 #include "support/RealtimeGuard.h"
 
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -191,20 +193,82 @@ TEST_F (Editor, ChangesOnAnotherThreadAllocateNothingInTheWindow)
     EXPECT_EQ (violations.allocations, 0);
 }
 
-TEST_F (Editor, LightsTheClipLightAndEasesTheLevelGlowFromTheMeters)
+TEST_F (Editor, ShowsEveryClipTheAudioSideLatchedAndNothingFromBeforeItOpened)
 {
-    processor.peakHold = 1.0f;
-    processor.clipDetected = true;
-    EditorProbe::tick (*editor);
+    constexpr double tick = 0.033;
+    const auto latch = [this] (float level)
+    {
+        juce::AudioBuffer<float> block (2, 64);
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), level, 64);
+        scorvane::latchOutputMeters (block, processor.peakHold, processor.clipDetected);
+    };
+
+    // Latched before the window's first step: not shown.
+    latch (1.0f);
+    EditorProbe::takeOutputMeters (*editor, 0.0);
+    EXPECT_EQ (EditorProbe::clipHoldTicks (*editor), 0);
+    EXPECT_EQ (EditorProbe::levelMeter (*editor), 0.0f);
+
+    // One clipping block among clean ones between two steps lights the light for twelve steps.
+    latch (0.2f);
+    latch (1.0f);
+    latch (0.2f);
+    latch (0.2f);
+    EditorProbe::takeOutputMeters (*editor, tick);
     EXPECT_EQ (EditorProbe::clipHoldTicks (*editor), 12);
     EXPECT_NEAR (EditorProbe::levelMeter (*editor), 0.35f, 1.0e-6f);
 
-    processor.clipDetected = false;
-    for (int tick = 0; tick < 11; ++tick)
-        EditorProbe::tick (*editor);
+    for (int step = 2; step <= 12; ++step)
+        EditorProbe::takeOutputMeters (*editor, step * tick);
     EXPECT_GT (EditorProbe::clipHoldTicks (*editor), 0);
-    EditorProbe::tick (*editor);
+    EditorProbe::takeOutputMeters (*editor, 13 * tick);
     EXPECT_EQ (EditorProbe::clipHoldTicks (*editor), 0);
+}
+
+TEST_F (Editor, TheGlowIsTheSameWhateverTheHostsBlockSize)
+{
+    // The same audio in blocks of 64 and of 1024 samples, the window stepping every 2048 samples
+    // at 48 kHz: two bursts with silence after each.
+    const auto glowOverTime = [] (int blockSize)
+    {
+        KRScorvaneAudioProcessor owner;
+        std::unique_ptr<KRScorvaneAudioProcessorEditor> window (dynamic_cast<KRScorvaneAudioProcessorEditor*> (owner.createEditorIfNeeded()));
+        constexpr int samplesPerStep = 2048;
+        constexpr double rate = 48000.0;
+
+        std::vector<float> glow;
+        juce::AudioBuffer<float> block (2, blockSize);
+        EditorProbe::takeOutputMeters (*window, 0.0);
+        for (int step = 0; step < 24; ++step)
+        {
+            for (int start = 0; start < samplesPerStep; start += blockSize)
+            {
+                for (int n = 0; n < blockSize; ++n)
+                {
+                    const auto loud = (step == 0 || step == 12) && start + n < 300;
+                    block.setSample (0, n, loud ? 0.8f : 0.0f);
+                    block.setSample (1, n, loud ? -0.6f : 0.0f);
+                }
+                scorvane::latchOutputMeters (block, owner.peakHold, owner.clipDetected);
+            }
+            EditorProbe::takeOutputMeters (*window, (step + 1) * samplesPerStep / rate);
+            glow.push_back (EditorProbe::levelMeter (*window));
+        }
+        owner.editorBeingDeleted (window.get());
+        return glow;
+    };
+
+    const auto shortBlocks = glowOverTime (64);
+    const auto longBlocks = glowOverTime (1024);
+    ASSERT_EQ (shortBlocks.size(), longBlocks.size());
+    for (size_t step = 0; step < shortBlocks.size(); ++step)
+        EXPECT_FLOAT_EQ (shortBlocks[step], longBlocks[step]) << "step " << step;
+
+    // It rose with each burst and fell in the silence after it.
+    EXPECT_GT (shortBlocks[0], 0.25f);
+    EXPECT_LT (shortBlocks[11], 0.25f * shortBlocks[0]);
+    EXPECT_GT (shortBlocks[12], 0.25f);
 }
 
 TEST_F (Editor, WithoutItsSkinShowsBlackAndTheControlsStillWork)

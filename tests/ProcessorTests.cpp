@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using scorvane::testing::engineInternals;
 using scorvane::testing::internals;
 
@@ -175,30 +177,49 @@ TEST (Processor, BlocksBeforePreparePassUnchangedAndBlocksAfterReleaseRunAsBefor
             ASSERT_EQ (fromReleased.getSample (c, n), fromPlaying.getSample (c, n));
 }
 
-TEST (OutputMeters, ClipFlagAndPeakHold)
+TEST (OutputMeters, ClipAndPeakStayLatchedUntilTheWindowTakesThem)
 {
     std::atomic<float> peakHold { 0.0f };
     std::atomic<bool> clipDetected { false };
+    using scorvane::latchOutputMeters;
 
-    scorvane::updateOutputMeters (constantBlock (2, 16, 0.999f), peakHold, clipDetected);
-    EXPECT_TRUE (clipDetected.load());
-    scorvane::updateOutputMeters (constantBlock (2, 16, std::nextafter (0.999f, 0.0f)), peakHold, clipDetected);
-    EXPECT_FALSE (clipDetected.load());
+    // A clip stays latched through clean blocks until taken; 0.999 is the first value that clips.
+    latchOutputMeters (constantBlock (2, 16, 0.999f), peakHold, clipDetected);
+    latchOutputMeters (constantBlock (2, 16, 0.1f), peakHold, clipDetected);
+    latchOutputMeters (constantBlock (2, 0, 0.0f), peakHold, clipDetected);
+    EXPECT_TRUE (clipDetected.exchange (false));
+    latchOutputMeters (constantBlock (2, 16, std::nextafter (0.999f, 0.0f)), peakHold, clipDetected);
+    EXPECT_FALSE (clipDetected.exchange (false));
 
-    struct Step { float before; float blockPeak; int samples; float after; };
-    const Step steps[] = { { 1.0f, 0.5f, 16, 0.85f }, { 0.2f, 2.0f, 16, 1.0f }, { 0.4f, 0.0f, 0, 0.34f } };
-    for (const auto& step : steps)
+    // One clipped sample in a long block is enough, in either of the first two channels.
+    for (const auto channel : { 0, 1 })
     {
-        peakHold = step.before;
-        scorvane::updateOutputMeters (constantBlock (2, step.samples, step.blockPeak), peakHold, clipDetected);
-        EXPECT_FLOAT_EQ (peakHold.load(), step.after);
+        auto block = constantBlock (2, 4096, 0.2f);
+        block.setSample (channel, 4000, -1.5f);
+        latchOutputMeters (block, peakHold, clipDetected);
+        EXPECT_TRUE (clipDetected.exchange (false)) << channel;
+    }
+
+    // The peak holds the loudest block since it was taken, limited to 1.
+    struct Case
+    {
+        std::vector<float> blockPeaks;
+        float held;
+    };
+    const Case cases[] = { { { 0.5f, 0.2f, 0.0f }, 0.5f }, { { 0.2f, 0.7f }, 0.7f }, { { 2.0f, 0.1f }, 1.0f }, { {}, 0.0f } };
+    for (const auto& c : cases)
+    {
+        peakHold = 0.0f;
+        for (const auto blockPeak : c.blockPeaks)
+            latchOutputMeters (constantBlock (2, 32, blockPeak), peakHold, clipDetected);
+        EXPECT_FLOAT_EQ (peakHold.exchange (0.0f), c.held) << c.blockPeaks.size() << " blocks";
     }
 
     // Only channels 0 and 1 are metered.
     auto wide = constantBlock (3, 8, 0.0f);
     wide.setSample (2, 0, 1.0f);
-    peakHold = 0.0f;
-    scorvane::updateOutputMeters (wide, peakHold, clipDetected);
+    clipDetected = false;
+    latchOutputMeters (wide, peakHold, clipDetected);
     EXPECT_EQ (peakHold.load(), 0.0f);
     EXPECT_FALSE (clipDetected.load());
 }

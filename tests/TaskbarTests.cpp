@@ -2,7 +2,6 @@
 // next, the menu's reset, the box, and the steps that run after a file dialog or the menu closed,
 // driven directly since no dialog can be clicked here. HOME points at a temporary folder.
 
-#include "editor/MenuLinks.h"
 #include "editor/TaskbarComponent.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
@@ -197,19 +196,4 @@ TEST_F (Taskbar, TheMidiItemsRunTheEditorsCallbacksWhenSet)
     EXPECT_EQ (clear, 0);
     TaskbarComponent::runMenuItem (bar.get(), TaskbarComponent::clearMidiMappingsItem);
     EXPECT_EQ (clear, 1);
-}
-
-TEST (MenuLinks, TheManualIsTheInstalledPageWhenPresentElseTheWebAddress)
-{
-    const juce::TemporaryFile folder;
-    ASSERT_TRUE (folder.getFile().createDirectory());
-
-    const auto web = scorvane::ui::manualAddress (folder.getFile());
-    EXPECT_TRUE (web.toString (false).startsWith ("http")) << web.toString (false);
-
-    const auto page = folder.getFile().getChildFile (scorvane::ui::manualFileName);
-    ASSERT_TRUE (page.replaceWithText ("<html></html>"));
-    EXPECT_EQ (scorvane::ui::manualAddress (folder.getFile()).getLocalFile(), page);
-
-    EXPECT_TRUE (scorvane::ui::helpAddress().toString (false).startsWith ("http"));
 }

@@ -16,6 +16,8 @@ struct EditorProbe
     static int bandHighFrame (const Editor& editor, int module) { return editor.bandHighFrames[(size_t) module]; }
     static float levelMeter (const Editor& editor) { return editor.levelMeter; }
     static int clipHoldTicks (const Editor& editor) { return editor.clipHoldTicks; }
+    // The tick's step of the level glow and clip light, at a given time in seconds.
+    static void takeOutputMeters (Editor& editor, double nowSeconds) { editor.takeOutputMeters (nowSeconds); }
 
     static const scorvane::controls::KnobSpec& knobSpec (const Editor& editor, int k) { return editor.knobSpecs[(size_t) k]; }
     static juce::Slider& knobSlider (Editor& editor, int k) { return editor.knobSliders[(size_t) k]; }

@@ -109,8 +109,19 @@ void applyNonDefaultSettings (KRScorvaneAudioProcessor& processor)
     setPlain (ScorvaneParams::hiID (1), 4200.0f);
 
     playAudio (processor);
-    processor.clipDetected = true;
-    processor.peakHold = 0.8f;
+}
+
+// The level glow and the clip light as they look while loud audio plays: the audio side latches
+// a peak of 0.8 and a clip before each of the window's steps, 33 ms apart.
+void lightTheMeters (Editor& editor, KRScorvaneAudioProcessor& processor)
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    for (int step = 0; step < 12; ++step)
+    {
+        processor.peakHold = 0.8f;
+        processor.clipDetected = true;
+        EditorProbe::takeOutputMeters (editor, now + 0.033 * step);
+    }
 }
 
 // The preset bar shows a name and the spectrum a curve: each is checked against the same window
@@ -239,6 +250,8 @@ int main (int argc, char** argv)
         {
             editor->setSize (size.width, size.height);
             settle (*editor, 8);
+            if (audioRunning)
+                lightTheMeters (*editor, processor);
             const auto image = EditorProbe::render (*editor);
             const auto file = out.getChildFile (juce::String ("editor-") + juce::String (size.width) + "x"
                                                 + juce::String (size.height) + "-" + state + ".png");

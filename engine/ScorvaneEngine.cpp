@@ -2,6 +2,7 @@
 
 #include "engine/ApproxEqual.h"
 #include "engine/curves/CurveFamilies.h"
+#include "engine/Float4.h"
 
 #include <cmath>
 
@@ -44,34 +45,21 @@ void ScorvaneEngine::prepare (double newSampleRate, int newMaximumBlockSize, int
     maximumBlockSize = newMaximumBlockSize;
     numChannels = newNumChannels;
 
-    using Oversampler = juce::dsp::Oversampling<float>;
-    const auto filterType = Oversampler::filterHalfBandPolyphaseIIR;
-    oversampler2x = std::make_unique<Oversampler> ((size_t) numChannels, 1, filterType, true, false);
-    oversampler4x = std::make_unique<Oversampler> ((size_t) numChannels, 2, filterType, true, false);
-    oversampler2x->initProcessing ((size_t) maximumBlockSize);
-    oversampler4x->initProcessing ((size_t) maximumBlockSize);
+    oversampler2x.prepare (1, numChannels, maximumBlockSize);
+    oversampler4x.prepare (2, numChannels, maximumBlockSize);
 
     // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    latency2x = (int) std::nearbyint (oversampler2x->getLatencyInSamples());
-    latency4x = (int) std::nearbyint (oversampler4x->getLatencyInSamples());
+    latency2x = (int) std::nearbyint (oversampler2x.getLatencyInSamples());
+    latency4x = (int) std::nearbyint (oversampler4x.getLatencyInSamples());
 
-    const juce::dsp::ProcessSpec hostSpec { sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numChannels };
-    lowCutFilter.prepare (hostSpec);
-    highCutFilter.prepare (hostSpec);
-    lowCutFilter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    highCutFilter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    focusShelf.prepare (hostSpec);
-    toneLowShelf.prepare (hostSpec);
-    toneHighShelf.prepare (hostSpec);
+    inputFilters.reset();
+    outputFilters.reset();
 
     isPrepared = true;
 
-    dcBlockerCoefficient = (float) (1.0 - 2.0 * juce::MathConstants<double>::pi * dcBlockerPoleHz / sampleRate);
-    std::fill (std::begin (dcPreviousInput), std::end (dcPreviousInput), 0.0f);
-    std::fill (std::begin (dcPreviousOutput), std::end (dcPreviousOutput), 0.0f);
+    outputFilters.dcBlockerCoefficient = (float) (1.0 - 2.0 * juce::MathConstants<double>::pi * dcBlockerPoleHz / sampleRate);
 
-    lowCutFilter.setCutoffFrequency (lowCutHz.load());
-    highCutFilter.setCutoffFrequency (highCutHz.load());
+    tuneCutFilters();
     applyFocus();
     applyTone();
 
@@ -172,9 +160,9 @@ void ScorvaneEngine::applyTone() noexcept
 
     const auto tiltDb = tonePercent.load() / 100.0f * maximumTiltDb;
     using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
-    *toneLowShelf.state = Coefficients::makeLowShelf (sampleRate, toneShelfHz, shelfQ,
+    *toneLowShelf = Coefficients::makeLowShelf (sampleRate, toneShelfHz, shelfQ,
                                                       juce::Decibels::decibelsToGain (-tiltDb));
-    *toneHighShelf.state = Coefficients::makeHighShelf (sampleRate, toneShelfHz, shelfQ,
+    *toneHighShelf = Coefficients::makeHighShelf (sampleRate, toneShelfHz, shelfQ,
                                                         juce::Decibels::decibelsToGain (tiltDb));
 }
 
@@ -184,8 +172,14 @@ void ScorvaneEngine::applyFocus() noexcept
         return;
 
     const auto liftDb = focusPercent.load() / 100.0f * maximumTiltDb;
-    *focusShelf.state = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
+    *focusShelf = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
         sampleRate, focusShelfHz, shelfQ, juce::Decibels::decibelsToGain (liftDb));
+}
+
+void ScorvaneEngine::tuneCutFilters() noexcept
+{
+    inputFilters.setCuts (scorvane::SvfTuning::forCutoff (lowCutHz.load(), sampleRate),
+                          scorvane::SvfTuning::forCutoff (highCutHz.load(), sampleRate));
 }
 
 //==============================================================================
@@ -258,10 +252,7 @@ void ScorvaneEngine::prepareModules (int factor) noexcept
 void ScorvaneEngine::applyPendingSettings() noexcept
 {
     if (cutFiltersPending.exchange (false))
-    {
-        lowCutFilter.setCutoffFrequency (lowCutHz.load());
-        highCutFilter.setCutoffFrequency (highCutHz.load());
-    }
+        tuneCutFilters();
 
     if (tonePending.exchange (false))
         applyTone();
@@ -283,9 +274,9 @@ void ScorvaneEngine::switchFactor (int factor) noexcept
     if (factor != activeFactor)
     {
         if (factor == 2)
-            oversampler2x->reset();
+            oversampler2x.reset();
         else if (factor == 4)
-            oversampler4x->reset();
+            oversampler4x.reset();
     }
 
     prepareModules (factor);
@@ -307,11 +298,10 @@ void ScorvaneEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
 
     juce::dsp::AudioBlock<float> block (buffer);
-    const juce::dsp::ProcessContextReplacing<float> context (block);
+    auto* const* samples = buffer.getArrayOfWritePointers();
+    const auto filteredChannels = juce::jmin (channels, scorvane::InputFilters::maxChannels);
 
-    lowCutFilter.process (context);
-    highCutFilter.process (context);
-    focusShelf.process (context);
+    inputFilters.process (samples, filteredChannels, numSamples, *focusShelf);
 
     if (activeFactor == 1)
     {
@@ -319,17 +309,13 @@ void ScorvaneEngine::process (juce::AudioBuffer<float>& buffer) noexcept
     }
     else
     {
-        auto& oversampler = activeFactor == 4 ? *oversampler4x : *oversampler2x;
+        auto& oversampler = activeFactor == 4 ? oversampler4x : oversampler2x;
         auto upsampled = oversampler.processSamplesUp (block);
         processModules (upsampled);
         oversampler.processSamplesDown (block);
     }
 
-    toneLowShelf.process (context);
-    toneHighShelf.process (context);
-
-    for (int channel = 0; channel < juce::jmin (2, channels); ++channel)
-        applyDcBlocker (buffer.getWritePointer (channel), numSamples, channel);
+    outputFilters.process (samples, filteredChannels, numSamples, *toneLowShelf, *toneHighShelf);
 
     // A NaN or infinity from the host (or one born inside) would stay in the recursive states
     // and silence the chain, or feed NaN into the mix, until the next prepare. Every such value
@@ -344,14 +330,24 @@ void ScorvaneEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 
 bool ScorvaneEngine::isFinite (const juce::AudioBuffer<float>& buffer) noexcept
 {
+    using scorvane::simd::Float4;
+    const auto numSamples = buffer.getNumSamples();
+    const auto wholeVectors = numSamples & ~3;
+
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
+        // Each lane stays 0 unless one of its samples is infinite or NaN.
         const auto* samples = buffer.getReadPointer (channel);
-        float sum = 0.0f;
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            sum += samples[n] * 0.0f; // stays 0 unless a sample is infinite or NaN
+        Float4 sum {};
+        int n = 0;
 
-        if (sum != 0.0f)
+        for (; n < wholeVectors; n += 4)
+            sum += scorvane::simd::load (samples + n) * 0.0f;
+
+        for (; n < numSamples; ++n)
+            sum[0] += samples[n] * 0.0f;
+
+        if (scorvane::simd::anyLane (sum != 0.0f))
             return false;
     }
 
@@ -360,19 +356,13 @@ bool ScorvaneEngine::isFinite (const juce::AudioBuffer<float>& buffer) noexcept
 
 void ScorvaneEngine::clearProcessingStates() noexcept
 {
-    lowCutFilter.reset();
-    highCutFilter.reset();
-    focusShelf.reset();
-    toneLowShelf.reset();
-    toneHighShelf.reset();
-    oversampler2x->reset();
-    oversampler4x->reset();
+    inputFilters.reset();
+    outputFilters.reset();
+    oversampler2x.reset();
+    oversampler4x.reset();
 
     for (auto& module : modules)
         module.clearStates();
-
-    std::fill (std::begin (dcPreviousInput), std::end (dcPreviousInput), 0.0f);
-    std::fill (std::begin (dcPreviousOutput), std::end (dcPreviousOutput), 0.0f);
 }
 
 void ScorvaneEngine::processModules (juce::dsp::AudioBlock<float>& block) noexcept
@@ -380,23 +370,4 @@ void ScorvaneEngine::processModules (juce::dsp::AudioBlock<float>& block) noexce
     // The same as each module's process in index order, with the modules' band splitters
     // running side by side.
     BandDistortionModule::processSeries (modules.data(), (int) modules.size(), block);
-}
-
-void ScorvaneEngine::applyDcBlocker (float* samples, int numSamples, int channel) noexcept
-{
-    const auto pole = dcBlockerCoefficient;
-    auto previousInput = dcPreviousInput[channel];
-    auto previousOutput = dcPreviousOutput[channel];
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto input = samples[n];
-        const auto output = pole * previousOutput + (input - previousInput);
-        samples[n] = output;
-        previousInput = input;
-        previousOutput = output;
-    }
-
-    dcPreviousInput[channel] = previousInput;
-    dcPreviousOutput[channel] = previousOutput;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/BandDistortionModule.h"
+#include "engine/ChainFilters.h"
+#include "engine/HalfBandOversampler.h"
 #include "engine/InternalsAccess.h"
 #include "engine/ModuleCount.h"
 
@@ -56,8 +58,6 @@ public:
     void applyTone() noexcept;
     void applyFocus() noexcept;
 
-    using ShelfFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-
     // Called by setOversample after the latency changed; the owner sets it once, before the first
     // prepare, and reads the new figure from getLatencySamples.
     std::function<void()> onLatencyChanged;
@@ -78,23 +78,23 @@ private:
     std::atomic<bool> isPrepared { false };
     std::atomic<int> latencySamples { 0 };
 
-    float dcBlockerCoefficient = 0.9995f;
-    float dcPreviousInput[2] {};
-    float dcPreviousOutput[2] {};
-
     std::atomic<float> lowCutHz { 20.0f };
     std::atomic<float> highCutHz { 20000.0f };
     std::atomic<float> tonePercent { 0.0f };
     std::atomic<float> focusPercent { 0.0f };
 
-    juce::dsp::StateVariableTPTFilter<float> lowCutFilter;
-    juce::dsp::StateVariableTPTFilter<float> highCutFilter;
-    ShelfFilter focusShelf;
-    ShelfFilter toneLowShelf;
-    ShelfFilter toneHighShelf;
+    // Low and high cut, focus shelf; tone shelves and DC blocker (with its states).
+    scorvane::InputFilters inputFilters;
+    scorvane::OutputFilters outputFilters;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler2x;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler4x;
+    // The shelves' coefficient sets (all zero until prepare), made once: a new setting overwrites
+    // the values in place, in room the framework reserves for up to eight.
+    scorvane::BiquadCoefficients::Ptr focusShelf { new scorvane::BiquadCoefficients() };
+    scorvane::BiquadCoefficients::Ptr toneLowShelf { new scorvane::BiquadCoefficients() };
+    scorvane::BiquadCoefficients::Ptr toneHighShelf { new scorvane::BiquadCoefficients() };
+
+    scorvane::HalfBandOversampler oversampler2x;
+    scorvane::HalfBandOversampler oversampler4x;
 
     std::array<BandDistortionModule, numModules> modules;
     std::array<ModuleSettings, numModules> moduleSettings;
@@ -113,6 +113,7 @@ private:
     std::atomic<int> latency2x { 0 };
     std::atomic<int> latency4x { 0 };
 
+    void tuneCutFilters() noexcept;
     static int factorForChoice (int choice) noexcept;
     int latencyForFactor (int factor) const noexcept;
     void publishLatency() noexcept;
@@ -123,7 +124,6 @@ private:
     void handOverModuleSettings (bool takeUpBands) noexcept;
     void prepareModules (int factor) noexcept;
     void processModules (juce::dsp::AudioBlock<float>& block) noexcept;
-    void applyDcBlocker (float* samples, int numSamples, int channel) noexcept;
     void clearProcessingStates() noexcept;
     static bool isFinite (const juce::AudioBuffer<float>& buffer) noexcept;
 };

@@ -39,8 +39,8 @@ TEST (EngineChain, DefaultsBeforePrepare)
     // Not prepared: applying the tone leaves the shelves' coefficients as constructed.
     engine.setTone (100.0f);
     engine.applyTone();
-    const auto* raw = internals (engine).toneHighShelf.state->getRawCoefficients();
-    for (int i = 0; i < internals (engine).toneHighShelf.state->coefficients.size(); ++i)
+    const auto* raw = internals (engine).toneHighShelf->getRawCoefficients();
+    for (int i = 0; i < internals (engine).toneHighShelf->coefficients.size(); ++i)
         EXPECT_EQ (raw[i], 0.0f);
 }
 
@@ -109,18 +109,18 @@ TEST (EngineChain, ShelvesFollowToneAndFocus)
     engine.setFocus (100.0f);
     engine.prepare (48000.0, 512, 2);
 
-    EXPECT_NEAR (magnitudeDb (*internals (engine).toneLowShelf.state, 20.0, 48000.0), -6.0, 0.05);
-    EXPECT_NEAR (magnitudeDb (*internals (engine).toneHighShelf.state, 20000.0, 48000.0), 6.0, 0.1);
-    EXPECT_NEAR (magnitudeDb (*internals (engine).focusShelf.state, 20000.0, 48000.0), 6.0, 0.1);
-    EXPECT_NEAR (magnitudeDb (*internals (engine).focusShelf.state, 20.0, 48000.0), 0.0, 0.01);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).toneLowShelf, 20.0, 48000.0), -6.0, 0.05);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).toneHighShelf, 20000.0, 48000.0), 6.0, 0.1);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).focusShelf, 20000.0, 48000.0), 6.0, 0.1);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).focusShelf, 20.0, 48000.0), 0.0, 0.01);
 
     // A tone change is applied at the next block start, not by the setter.
     engine.setTone (0.0f);
-    EXPECT_NEAR (magnitudeDb (*internals (engine).toneHighShelf.state, 20000.0, 48000.0), 6.0, 0.1);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).toneHighShelf, 20000.0, 48000.0), 6.0, 0.1);
     juce::AudioBuffer<float> empty (2, 0);
     engine.process (empty);
-    EXPECT_NEAR (magnitudeDb (*internals (engine).toneHighShelf.state, 20000.0, 48000.0), 0.0, 1e-4);
-    EXPECT_NEAR (magnitudeDb (*internals (engine).toneLowShelf.state, 20.0, 48000.0), 0.0, 1e-4);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).toneHighShelf, 20000.0, 48000.0), 0.0, 1e-4);
+    EXPECT_NEAR (magnitudeDb (*internals (engine).toneLowShelf, 20.0, 48000.0), 0.0, 1e-4);
 }
 
 TEST (EngineChain, ConstantOffsetIsRemovedAndMonoLeavesSecondDcStateAlone)

@@ -58,7 +58,7 @@ void expectTheNextBlockRunsWithTheStoredSettings (ScorvaneEngine& engine, juce::
     const auto tiltDb = internals (engine).tonePercent.load() / 100.0f * 6.0f;
     const auto expectedHighShelf = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
         rate, 700.0f, 0.707f, juce::Decibels::decibelsToGain (tiltDb));
-    EXPECT_FLOAT_EQ (internals (engine).toneHighShelf.state->getRawCoefficients()[0], expectedHighShelf[0] / expectedHighShelf[3]);
+    EXPECT_FLOAT_EQ (internals (engine).toneHighShelf->getRawCoefficients()[0], expectedHighShelf[0] / expectedHighShelf[3]);
     EXPECT_FALSE (internals (engine).cutFiltersPending.load() || internals (engine).tonePending.load() || internals (engine).focusPending.load()
                   || internals (engine).factorPending.load());
 

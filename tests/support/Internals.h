@@ -47,9 +47,9 @@ struct Internals
         std::atomic<float>& highCutHz;
         std::atomic<float>& tonePercent;
         std::atomic<float>& focusPercent;
-        ScorvaneEngine::ShelfFilter& focusShelf;
-        ScorvaneEngine::ShelfFilter& toneLowShelf;
-        ScorvaneEngine::ShelfFilter& toneHighShelf;
+        scorvane::BiquadCoefficients::Ptr& focusShelf;
+        scorvane::BiquadCoefficients::Ptr& toneLowShelf;
+        scorvane::BiquadCoefficients::Ptr& toneHighShelf;
         std::array<BandDistortionModule, ScorvaneEngine::numModules>& modules;
         std::array<ScorvaneEngine::ModuleSettings, ScorvaneEngine::numModules>& moduleSettings;
         std::atomic<bool>& cutFiltersPending;
@@ -89,7 +89,7 @@ struct Internals
     static Engine of (ScorvaneEngine& e)
     {
         return { e.sampleRate, e.maximumBlockSize, e.numChannels, e.oversamplingFactor, e.isPrepared,
-                 e.dcBlockerCoefficient, e.dcPreviousInput, e.dcPreviousOutput, e.lowCutHz, e.highCutHz,
+                 e.outputFilters.dcBlockerCoefficient, e.outputFilters.dcPreviousInput, e.outputFilters.dcPreviousOutput, e.lowCutHz, e.highCutHz,
                  e.tonePercent, e.focusPercent, e.focusShelf, e.toneLowShelf, e.toneHighShelf, e.modules,
                  e.moduleSettings, e.cutFiltersPending, e.tonePending, e.focusPending, e.factorPending };
     }

@@ -147,6 +147,7 @@ void KRScorvaneAudioProcessorEditor::initializeControls()
         band.addListener (this);
         addAndMakeVisible (band);
         syncBandSliderFromParams (m);
+        bandEdgeWriters[index].attach (apvts.getParameter (ScorvaneParams::loID (m)), apvts.getParameter (ScorvaneParams::hiID (m)));
 
         auto& lowLabel = bandLabels[index][0];
         auto& highLabel = bandLabels[index][1];
@@ -188,6 +189,9 @@ KRScorvaneAudioProcessorEditor::~KRScorvaneAudioProcessorEditor()
         const auto& ids = listenedIds[(size_t) m];
         for (const auto* id : { &ids.low, &ids.high, &ids.variant, &ids.mix })
             apvts.removeParameterListener (*id, this);
+        // A drag cut short by the window closing ends its gestures here, not from a dying slider.
+        bandSliders[(size_t) m].removeListener (this);
+        bandEdgeWriters[(size_t) m].endDrag();
         bandSliders[(size_t) m].setLookAndFeel (nullptr);
         typeBoxes[(size_t) m].setLookAndFeel (nullptr);
     }

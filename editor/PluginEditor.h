@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/BandEdgeWriter.h"
 #include "editor/FilmstripAssets.h"
 #include "editor/FilmstripFrameCache.h"
 #include "editor/KnobSpec.h"
@@ -64,10 +65,15 @@ private:
     void timerCallback() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void sliderValueChanged (juce::Slider* slider) override;
+    // A band thumb's drag: starts from the parameters' band and is one change gesture per edge.
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
+    int bandSliderIndexOf (const juce::Slider* slider) const;
 
     void initializeControls();
     void handleParameterChangeOnMessageThread (const juce::String& parameterID);
     void applyPendingChangesFromOtherThreads();
+    void markPendingChange (const juce::String& parameterID);
     void rebuildCachedImages();
     // Takes what the audio side latched for the level glow and clip light and steps them to the
     // given time (seconds on any steady clock).
@@ -142,6 +148,7 @@ private:
     std::array<bool, numModules> bandUpdateGuard {};
     std::array<double, numModules> lastBandLow {};
     std::array<double, numModules> lastBandHigh {};
+    std::array<scorvane::ui::BandEdgeWriter, numModules> bandEdgeWriters;
     std::unique_ptr<scorvane::ui::MagnitudeDisplay> magnitudeDisplay;
     scorvane::ui::OverlayLookAndFeel overlayLookAndFeel;
     scorvane::ui::MenuComboLookAndFeel menuComboLookAndFeel;
@@ -153,9 +160,10 @@ private:
     float heldPeak = 0.0f;                // the peak the glow follows, falling with time
     double lastMeterStepSeconds = -1.0;   // when the meters were last taken; none yet
 
-    // Changes that arrive on a host's or the audio thread are marked here (one bit per module for
-    // its band, one for its curve preview) and taken up by the display timer, so that those
-    // threads neither allocate nor post messages.
+    // Changes that arrive on a host's or the audio thread, or while the window is hidden, are
+    // marked here (one bit per module for its band, one for its curve preview) and taken up by the
+    // display timer once the window shows, so that those threads neither allocate nor post
+    // messages and a hidden window misses nothing.
     std::atomic<juce::uint32> pendingFromOtherThreads { 0 };
 
     // Each module's listened identifiers (band low, band high, type, mix), made once so that a

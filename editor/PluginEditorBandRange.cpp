@@ -38,6 +38,44 @@ void KRScorvaneAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
     repaintArtChangedSince (before);
 }
 
+int KRScorvaneAudioProcessorEditor::bandSliderIndexOf (const juce::Slider* slider) const
+{
+    for (int m = 0; m < numModules; ++m)
+        if (slider == &bandSliders[(size_t) m])
+            return m;
+    return -1;
+}
+
+void KRScorvaneAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+{
+    const auto m = bandSliderIndexOf (slider);
+    if (! controlsReady || m < 0)
+        return;
+
+    // The framework calls this before it moves the thumb: a band change still waiting to be shown
+    // is shown now, so the drag never writes back an edge the parameters have left.
+    if ((pendingFromOtherThreads.fetch_and (~bandBit (m)) & bandBit (m)) != 0)
+        syncBandSliderFromParams (m);
+
+    bandEdgeWriters[(size_t) m].beginDrag();
+}
+
+void KRScorvaneAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
+{
+    const auto m = bandSliderIndexOf (slider);
+    if (! controlsReady || m < 0)
+        return;
+
+    // The framework tells a two-value slider's listeners of a move later, from the message loop,
+    // so the last move of a drag may not have arrived yet: it is written now, inside the gesture.
+    // (When its notification comes, nothing has changed and nothing is written.)
+    const auto& band = bandSliders[(size_t) m];
+    if (band.getMinValue() != lastBandLow[(size_t) m] || band.getMaxValue() != lastBandHigh[(size_t) m])
+        sliderValueChanged (slider);
+
+    bandEdgeWriters[(size_t) m].endDrag();
+}
+
 void KRScorvaneAudioProcessorEditor::enforceBandGap (int module)
 {
     const auto index = (size_t) module;
@@ -62,18 +100,9 @@ void KRScorvaneAudioProcessorEditor::writeBandParamsFromSlider (int module)
     if (bandUpdateGuard[index])
         return;
 
-    const auto& slider = bandSliders[index];
-    const auto write = [this] (const juce::String& id, double hertz)
-    {
-        if (auto* parameter = apvts.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) hertz));
-    };
-
     // Read both first: the low edge's write notifies this editor, which must not see a half-written band.
-    const auto low = slider.getMinValue();
-    const auto high = slider.getMaxValue();
-    write (ScorvaneParams::loID (module), low);
-    write (ScorvaneParams::hiID (module), high);
+    const auto& slider = bandSliders[index];
+    bandEdgeWriters[index].write (slider.getMinValue(), slider.getMaxValue());
 }
 
 void KRScorvaneAudioProcessorEditor::syncBandSliderFromParams (int module)
@@ -105,6 +134,11 @@ void KRScorvaneAudioProcessorEditor::parameterChanged (const juce::String& param
     }
 
     // Host and audio threads only mark the module; the display timer takes it up.
+    markPendingChange (parameterID);
+}
+
+void KRScorvaneAudioProcessorEditor::markPendingChange (const juce::String& parameterID)
+{
     for (int m = 0; m < numModules; ++m)
     {
         const auto& ids = listenedIds[(size_t) m];
@@ -123,9 +157,13 @@ void KRScorvaneAudioProcessorEditor::parameterChanged (const juce::String& param
 
 void KRScorvaneAudioProcessorEditor::handleParameterChangeOnMessageThread (const juce::String& parameterID)
 {
-    // A hidden window is brought up to date by the next change it sees while showing, or when reopened.
+    // A hidden window keeps the change for the display timer, which shows it once the window
+    // shows again.
     if (! isShowing())
+    {
+        markPendingChange (parameterID);
         return;
+    }
 
     for (int m = 0; m < numModules; ++m)
     {
@@ -148,9 +186,11 @@ void KRScorvaneAudioProcessorEditor::handleParameterChangeOnMessageThread (const
 
 void KRScorvaneAudioProcessorEditor::applyPendingChangesFromOtherThreads()
 {
-    const auto pending = pendingFromOtherThreads.exchange (0);
-    if (pending == 0 || ! isShowing())
+    // Kept while the window is hidden: they are shown on the first tick it is showing again.
+    if (pendingFromOtherThreads.load() == 0 || ! isShowing())
         return;
+
+    const auto pending = pendingFromOtherThreads.exchange (0);
 
     // The display tick that runs this refreshes the frames and repaints what moved.
     for (int m = 0; m < numModules; ++m)

@@ -1,5 +1,6 @@
 #include "support/EditorFixture.h"
 #include "support/MessageLoop.h"
+#include "support/MousePress.h"
 #include "editor/CurvePreview.h"
 #include "processor/OutputMeters.h"
 #include "support/RealtimeGuard.h"
@@ -24,6 +25,18 @@ protected:
     }
 
     juce::Slider& band (int module) { return EditorProbe::bandSlider (*editor, module); }
+
+    // Where a thumb at the given frequency sits on a band slider, in the slider's coordinates.
+    juce::Point<float> thumbAt (int module, double hertz)
+    {
+        return { (float) band (module).getPositionOfValue (hertz), (float) band (module).getHeight() * 0.5f };
+    }
+
+    // Drags a band slider's low thumb from where it is to a frequency with the mouse.
+    void dragLowThumb (int module, double toHz)
+    {
+        scorvane::testing::dragMouse (band (module), thumbAt (module, band (module).getMinValue()), thumbAt (module, toHz));
+    }
 };
 
 TEST_F (Editor, PaintsEachKnobsFrameFromItsValue)
@@ -131,34 +144,95 @@ TEST_F (Editor, TypedBandEdgesFollowTheGapRule)
     }
 }
 
-TEST_F (Editor, FollowsChangesMadeElsewhereOnlyWhileShowing)
+TEST_F (Editor, ChangesMadeWhileHiddenAreShownOnceShowingAndADragNeverWritesBackAStaleEdge)
 {
-    // Hidden: band and type changes from the message thread and from another thread are not taken up.
+    // Hidden: band and type changes from the message thread and from another thread wait.
     const auto previewBefore = EditorProbe::screen (*editor, 3).waveform;
-    setPlain (ScorvaneParams::loID (3), 500.0f);
+    setPlain (ScorvaneParams::loID (3), 100.0f);
+    setPlain (ScorvaneParams::hiID (3), 9000.0f);
     std::thread host ([this] { setPlain (ScorvaneParams::variantID (3), 2.0f); });
     host.join();
+    ASSERT_TRUE (deliverPostedCalls());
     EditorProbe::tick (*editor);
+    EXPECT_DOUBLE_EQ (band (3).getMaxValue(), 20000.0);
+    EXPECT_EQ (EditorProbe::screen (*editor, 3).waveform, previewBefore);
 
     if (! showOnDesktop())
-    {
-        ASSERT_TRUE (deliverPostedCalls());
-        EXPECT_DOUBLE_EQ (band (3).getMinValue(), 20.0);
-        EXPECT_EQ (EditorProbe::screen (*editor, 3).waveform, previewBefore);
         GTEST_SKIP() << "no display: the showing half needs one";
-    }
 
-    // The hidden-time changes were dropped; once showing, each new change is taken up.
-    EXPECT_DOUBLE_EQ (band (3).getMinValue(), 20.0);
-    setPlain (ScorvaneParams::hiID (3), 9000.0f);
-    std::thread hostAgain ([this] { setPlain (ScorvaneParams::mixID (3), 100.0f); });
-    hostAgain.join();
+    // Shown on the first tick the window is showing; dragging the low thumb keeps the high edge.
     EditorProbe::tick (*editor);
-    ASSERT_TRUE (deliverPostedCalls());
-
-    EXPECT_DOUBLE_EQ (band (3).getMinValue(), 500.0);
+    EXPECT_DOUBLE_EQ (band (3).getMinValue(), 100.0);
     EXPECT_DOUBLE_EQ (band (3).getMaxValue(), 9000.0);
-    EXPECT_EQ (EditorProbe::screen (*editor, 3).waveform, scorvane::ui::computeCurvePreview (3, 2, 1.0f));
+    EXPECT_EQ (EditorProbe::screen (*editor, 3).waveform, scorvane::ui::computeCurvePreview (3, 2, 0.0f));
+    dragLowThumb (3, 200.0);
+    EXPECT_NEAR (plain (ScorvaneParams::hiID (3)), 9000.0f, 0.01f);
+    EXPECT_NEAR (plain (ScorvaneParams::loID (3)), 200.0f, 2.0f);
+
+    // Hidden again, the high edge moved by a host, shown, and dragged before any tick came.
+    editor->setVisible (false);
+    std::thread automation ([this] { setPlain (ScorvaneParams::hiID (3), 5000.0f); });
+    automation.join();
+    EditorProbe::tick (*editor);
+    editor->setVisible (true);
+    ASSERT_TRUE (editor->isShowing());
+    dragLowThumb (3, 150.0);
+    EXPECT_NEAR (plain (ScorvaneParams::hiID (3)), 5000.0f, 0.01f);
+    EXPECT_NEAR (plain (ScorvaneParams::loID (3)), 150.0f, 2.0f);
+}
+
+TEST_F (Editor, ABandDragIsOneChangeGesturePerEdgeItMoves)
+{
+    // What a host sees of each edge: gesture begins and ends and value changes, in order.
+    struct Recorder : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { events.add ("value"); }
+        void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
+        juce::StringArray events;
+    };
+    struct Case
+    {
+        bool highThumb;
+        double toHz;
+        bool lowMoves, highMoves;
+    };
+    // Low edge 300 Hz, high edge 3000 Hz before each drag.
+    const Case cases[] = { { false, 150.0, true, false },   // the low thumb down
+                           { true, 8000.0, false, true },   // the high thumb up
+                           { true, 500.0, false, true },    // the high thumb stopped at 900 Hz
+                           { false, 2500.0, true, false } }; // the low thumb stopped at 1000 Hz
+
+    auto* low = processor.apvts.getParameter (ScorvaneParams::loID (2));
+    auto* high = processor.apvts.getParameter (ScorvaneParams::hiID (2));
+    for (const auto& c : cases)
+    {
+        setPlain (ScorvaneParams::loID (2), 300.0f);
+        setPlain (ScorvaneParams::hiID (2), 3000.0f);
+        editor->syncBandSliderFromParams (2);
+
+        Recorder lowEvents, highEvents;
+        low->addListener (&lowEvents);
+        high->addListener (&highEvents);
+        const auto from = c.highThumb ? 3000.0 : 300.0;
+        scorvane::testing::dragMouse (band (2), thumbAt (2, from), thumbAt (2, c.toHz));
+        // The framework's own notification of the last move comes later and changes nothing.
+        static_cast<juce::Slider::Listener&> (*editor).sliderValueChanged (&band (2));
+        low->removeListener (&lowEvents);
+        high->removeListener (&highEvents);
+
+        const auto gestureAroundValues = [] (const juce::StringArray& events)
+        {
+            return events.size() >= 3 && events[0] == "begin" && events[events.size() - 1] == "end"
+                && events.indexOf ("begin", false, 1) < 0 && events.indexOf ("end") == events.size() - 1;
+        };
+        const auto what = juce::String (c.highThumb ? "high thumb to " : "low thumb to ") + juce::String (c.toHz);
+        EXPECT_EQ (gestureAroundValues (lowEvents.events), c.lowMoves) << what << ": " << lowEvents.events.joinIntoString (" ");
+        EXPECT_EQ (lowEvents.events.isEmpty(), ! c.lowMoves) << what << ": " << lowEvents.events.joinIntoString (" ");
+        EXPECT_EQ (gestureAroundValues (highEvents.events), c.highMoves) << what << ": " << highEvents.events.joinIntoString (" ");
+        EXPECT_EQ (highEvents.events.isEmpty(), ! c.highMoves) << what << ": " << highEvents.events.joinIntoString (" ");
+    }
+    EXPECT_NEAR (plain (ScorvaneParams::loID (2)), 1000.0f, 0.01f);
+    EXPECT_NEAR (plain (ScorvaneParams::hiID (2)), 3000.0f, 0.01f);
 }
 
 TEST_F (Editor, CallsDeferredBeforeTheWindowClosedDoNothing)

@@ -1,6 +1,7 @@
 // What the open plug-in window costs: one full paint and one display tick at the start size and
 // at the largest size, and the process's share of one core while the window is open and idle on
 // a real display.
+#include "editor/SharedSkin.h"
 #include "tests/support/EditorProbe.h"
 #include "tests/support/ScopedTemporaryHome.h"
 #include "tests/support/SkinFolder.h"
@@ -28,7 +29,7 @@ struct OpenWindow
     {
         const auto skin = scorvane::testing::skinFolderNear (juce::File (SCORVANE_SKIN_DIR));
         if (skin != juce::File())
-            processor.filmstripAssets.loadFrom (skin);
+            processor.sharedSkin->assetsFrom (skin);
         editor.reset (dynamic_cast<KRScorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     }
 

@@ -1,5 +1,6 @@
 #include "editor/FilmstripAssets.h"
 #include "editor/FilmstripRenderer.h"
+#include "tests/support/SkinFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,4 +85,25 @@ void BM_DecodeSkinImageWithFramework (benchmark::State& state)
         benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (file));
 }
 BENCHMARK (BM_DecodeSkinImageWithFramework)->Unit (benchmark::kMillisecond);
+
+// The whole skin of the build, as the first window of a process loads it (every image decoded,
+// spread over the machine's cores).
+void BM_LoadWholeSkin (benchmark::State& state)
+{
+    const auto skin = scorvane::testing::skinFolderNear (juce::File (SCORVANE_SKIN_DIR));
+    if (skin == juce::File())
+    {
+        state.SkipWithError ("no skin images in the build");
+        for (auto _ : state) {}
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        scorvane::FilmstripAssets assets;
+        assets.loadFrom (skin);
+        benchmark::DoNotOptimize (assets.base.getPixelData());
+    }
+}
+BENCHMARK (BM_LoadWholeSkin)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -9,7 +9,11 @@
  #define SCORVANE_SKIN_USES_LIBPNG 0
 #endif
 
+#include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace scorvane
 {
@@ -49,30 +53,29 @@ namespace
             return {};
         }
 
+        // Decoded straight into the image's own rows, in the byte order of the framework's pixels,
+        // then premultiplied in place: no second buffer of the image's size.
+       #if JUCE_BIG_ENDIAN
+        png.format = PNG_FORMAT_ARGB;
+       #else
         png.format = PNG_FORMAT_BGRA;
-        const auto width = (int) png.width;
-        const auto height = (int) png.height;
-        juce::HeapBlock<juce::uint8> pixels ((size_t) width * (size_t) height * 4);
-
-        if (! png_image_finish_read (&png, nullptr, pixels.get(), 0, nullptr))
+       #endif
+        juce::Image image (juce::Image::ARGB, (int) png.width, (int) png.height, false);
         {
-            png_image_free (&png);
-            return {};
-        }
+            const juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
 
-        juce::Image image (juce::Image::ARGB, width, height, false);
-        const juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
-
-        for (int y = 0; y < height; ++y)
-        {
-            const auto* source = pixels.get() + (size_t) y * (size_t) width * 4;
-            auto* line = out.getLinePointer (y);
-
-            for (int x = 0; x < width; ++x, source += 4)
+            if (out.pixelStride != 4
+                || ! png_image_finish_read (&png, nullptr, out.data, (png_int_32) out.lineStride, nullptr))
             {
-                auto* pixel = reinterpret_cast<juce::PixelARGB*> (line + x * out.pixelStride);
-                pixel->setARGB (source[3], source[2], source[1], source[0]);
-                pixel->premultiply();
+                png_image_free (&png);
+                return {};
+            }
+
+            for (int y = 0; y < out.height; ++y)
+            {
+                auto* pixel = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
+                for (int x = 0; x < out.width; ++x)
+                    pixel[x].premultiply();
             }
         }
 
@@ -92,10 +95,50 @@ namespace
        #endif
     }
 
-    void loadQuarters (QFilmstrip& strip, const juce::File& folder, const juce::String& baseName)
+    // One image to decode and the field it goes into.
+    struct DecodeJob
+    {
+        juce::Image* field;
+        juce::File file;
+    };
+
+    void addQuarters (std::vector<DecodeJob>& jobs, QFilmstrip& strip, const juce::File& folder, const juce::String& baseName)
     {
         for (size_t q = 0; q < strip.size(); ++q)
-            strip[q] = FilmstripAssets::loadImage (folder.getChildFile (baseName + "_q" + juce::String (q + 1) + ".png"));
+            jobs.push_back ({ &strip[q], folder.getChildFile (baseName + "_q" + juce::String (q + 1) + ".png") });
+    }
+
+    // Decodes every job, the calling thread and up to seven helpers taking the next job in turn;
+    // returns once all are done. Each job writes only its own field.
+    void decodeInParallel (const std::vector<DecodeJob>& jobs)
+    {
+        std::atomic<size_t> next { 0 };
+        const auto work = [&jobs, &next]
+        {
+            for (auto i = next.fetch_add (1); i < jobs.size(); i = next.fetch_add (1))
+                *jobs[i].field = FilmstripAssets::loadImage (jobs[i].file);
+        };
+
+        const auto helpers = (size_t) juce::jlimit (0, 7, juce::SystemStats::getNumCpus() - 1);
+        std::vector<std::thread> threads;
+        threads.reserve (helpers);
+
+        for (size_t i = 0; i < helpers; ++i)
+        {
+            try
+            {
+                threads.emplace_back (work);
+            }
+            catch (const std::system_error&)
+            {
+                break; // no more threads to be had: the ones running (and this one) do the rest
+            }
+        }
+
+        work();
+
+        for (auto& thread : threads)
+            thread.join();
     }
 } // namespace
 
@@ -135,32 +178,35 @@ void FilmstripAssets::loadFrom (const juce::File& root)
     const auto filmstrips = root.getChildFile (filmstripFolderName);
     const auto shadows = root.getChildFile (shadowFolderName);
 
-    base = loadImage (root.getChildFile (baseFileName));
+    std::vector<DecodeJob> jobs;
+    jobs.reserve (212);
+    jobs.push_back ({ &base, root.getChildFile (baseFileName) });
 
     for (int module = 0; module < layout::moduleCount; ++module)
         for (int role = 0; role < 3; ++role)
-            loadQuarters (knobs[(size_t) (module * 3 + role)], filmstrips, layout::moduleKnobFileName (module, role));
+            addQuarters (jobs, knobs[(size_t) (module * 3 + role)], filmstrips, layout::moduleKnobFileName (module, role));
 
-    loadQuarters (lowCutKnob, filmstrips, layout::centerKnobFileName[0]);
-    loadQuarters (toneKnob, filmstrips, layout::centerKnobFileName[1]);
-    loadQuarters (highCutKnob, filmstrips, layout::centerKnobFileName[2]);
-    loadQuarters (oversampleKnob, filmstrips, layout::centerKnobFileName[3]);
+    addQuarters (jobs, lowCutKnob, filmstrips, layout::centerKnobFileName[0]);
+    addQuarters (jobs, toneKnob, filmstrips, layout::centerKnobFileName[1]);
+    addQuarters (jobs, highCutKnob, filmstrips, layout::centerKnobFileName[2]);
+    addQuarters (jobs, oversampleKnob, filmstrips, layout::centerKnobFileName[3]);
 
     for (int module = 0; module < layout::moduleCount; ++module)
-        loadQuarters (sliders[(size_t) module], filmstrips, layout::sliderFileName (module));
+        addQuarters (jobs, sliders[(size_t) module], filmstrips, layout::sliderFileName (module));
 
-    ledRed = loadImage (filmstrips.getChildFile ("LED_Red.png"));
-    ledGreen = loadImage (filmstrips.getChildFile ("LED_Green.png"));
-    shadow = loadImage (root.getChildFile (shadowFileName));
+    jobs.push_back ({ &ledRed, filmstrips.getChildFile ("LED_Red.png") });
+    jobs.push_back ({ &ledGreen, filmstrips.getChildFile ("LED_Green.png") });
+    jobs.push_back ({ &shadow, root.getChildFile (shadowFileName) });
 
     for (int module = 0; module < layout::moduleCount; ++module)
     {
         for (int role = 0; role < 3; ++role)
-            loadQuarters (knobShadows[(size_t) (module * 3 + role)], shadows, layout::moduleKnobFileName (module, role));
+            addQuarters (jobs, knobShadows[(size_t) (module * 3 + role)], shadows, layout::moduleKnobFileName (module, role));
 
-        loadQuarters (sliderShadows[(size_t) module], shadows, layout::sliderFileName (module));
+        addQuarters (jobs, sliderShadows[(size_t) module], shadows, layout::sliderFileName (module));
     }
 
+    decodeInParallel (jobs);
     loaded = true;
 }
 } // namespace scorvane

@@ -10,8 +10,8 @@ namespace scorvane
 // image f / 32 at column f % 32. An image that failed to load stays null and its frames draw nothing.
 using QFilmstrip = std::array<juce::Image, 4>;
 
-// The decoded skin of one plug-in instance. The processor owns it and loads it once, when the first
-// editor asks for it; later editors reuse the same images.
+// The decoded skin. One copy serves every plug-in instance of the process (SharedSkin); it is
+// loaded once, when the first editor asks for it, and later editors reuse the same images.
 struct FilmstripAssets
 {
     using QFilmstrip = scorvane::QFilmstrip;
@@ -35,8 +35,9 @@ struct FilmstripAssets
     std::array<QFilmstrip, 6> sliderShadows;
     bool loaded = false;
 
-    // Loads every image from the asset root unless already loaded. Missing, unreadable, malformed or
-    // oversized files leave their images null; the cache counts as loaded afterwards in any case.
+    // Loads every image from the asset root unless already loaded, decoding on several threads and
+    // returning once every image is complete. Missing, unreadable, malformed or oversized files
+    // leave their images null; the cache counts as loaded afterwards in any case.
     void loadFrom (const juce::File& root);
 
     // The asset root near the given executable: the first of <bundle>/Resources,

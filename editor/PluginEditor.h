@@ -104,7 +104,7 @@ private:
     bool controlsReady = false;
     bool assetsReady = false;
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay; // present while MIDI learn is showing
-    scorvane::FilmstripAssets* filmstripAssets = nullptr;
+    const scorvane::FilmstripAssets* filmstripAssets = nullptr;
 
     std::array<juce::Rectangle<float>, numKnobs> knobRects;
     std::array<juce::Rectangle<float>, numModules> sliderRects;

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/EditorFactory.h"
+#include "editor/SharedSkin.h"
 #include "processor/OutputMeters.h"
 #include "processor/Parameters.h"
 #include "processor/StateBlob.h"
@@ -29,9 +30,9 @@ void KRScorvaneAudioProcessor::setCurrentProgram (int) {}
 const juce::String KRScorvaneAudioProcessor::getProgramName (int) { return {}; }
 void KRScorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-scorvane::FilmstripAssets& KRScorvaneAudioProcessor::getFilmstripAssets()
+const scorvane::FilmstripAssets& KRScorvaneAudioProcessor::getFilmstripAssets()
 {
-    if (! filmstripAssets.loaded)
+    return sharedSkin->assets ([this]
     {
         // A plug-in's code file is found by its loaded address. The Standalone app is the process
         // image itself: the framework reads its path from how it was started (a bare name found
@@ -40,15 +41,13 @@ scorvane::FilmstripAssets& KRScorvaneAudioProcessor::getFilmstripAssets()
         const auto executable = juce::File::getSpecialLocation (wrapperType == wrapperType_Standalone
                                                                      ? juce::File::hostApplicationPath
                                                                      : juce::File::currentExecutableFile);
-        filmstripAssets.loadFrom (scorvane::FilmstripAssets::findRoot (executable));
-    }
-
-    return filmstripAssets;
+        return scorvane::FilmstripAssets::findRoot (executable);
+    });
 }
 
 juce::AudioProcessorEditor* KRScorvaneAudioProcessor::createEditor()
 {
-    return new KRScorvaneAudioProcessorEditor (*this, apvts);
+    return scorvane::createEditor (*this);
 }
 
 bool KRScorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/FilmstripAssets.h"
 #include "engine/ScorvaneEngine.h"
 #include "processor/MidiLearnManager.h"
 #include "processor/ParameterRouting.h"
@@ -10,6 +9,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+
+namespace scorvane
+{
+struct FilmstripAssets;
+class SharedSkin;
+} // namespace scorvane
 
 // The object the host talks to: owns the parameters and the engine, runs every block through the
 // engine, keeps the output meters and feeds the spectrum analyzer.
@@ -45,9 +50,9 @@ public:
     // The parameter tree's state type: the root element of every saved state.
     static constexpr const char* stateTypeName = "PARAMETERS";
 
-    // The editor skin, decoded on the first call (message thread) and kept for the life of this
-    // instance, so reopening the editor decodes nothing.
-    scorvane::FilmstripAssets& getFilmstripAssets();
+    // The editor skin, decoded on the first call in the process and shared by every instance in
+    // it, so opening a window of another instance, or reopening one, decodes nothing.
+    const scorvane::FilmstripAssets& getFilmstripAssets();
 
     juce::AudioProcessorValueTreeState apvts;
     SpectrumAnalyzer analyzer;
@@ -57,7 +62,8 @@ public:
     // exchange: the loudest block peak (0..1) and whether any sample clipped since the last take.
     std::atomic<float> peakHold { 0.0f };
     std::atomic<bool> clipDetected { false };
-    scorvane::FilmstripAssets filmstripAssets;
+    // The process's one skin; this instance keeps it alive.
+    juce::SharedResourcePointer<scorvane::SharedSkin> sharedSkin;
     // Last, so that it goes first: its timer stops before the parameters it points to.
     MidiLearnManager midiLearnManager { apvts };
 

@@ -1,10 +1,15 @@
+#include "editor/EditorLayout.h"
 #include "editor/FilmstripAssets.h"
+#include "editor/SharedSkin.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <thread>
+#include <vector>
 
 using scorvane::FilmstripAssets;
 
@@ -281,18 +286,67 @@ TEST_F (SkinLookup, TakesTheFirstCandidateHoldingTheBaseImage)
     EXPECT_EQ (FilmstripAssets::findRoot (executable), root.getChildFile ("Bundle/Contents/MacOS/Resources"));
 }
 
-TEST (ProcessorSkin, DecodedOnceAndSharedByEveryEditor)
+TEST_F (SkinLoading, OneSkinPerProcessSharedByEveryInstanceAndFreedWithTheLast)
 {
-    KRScorvaneAudioProcessor processor;
-    EXPECT_FALSE (processor.filmstripAssets.loaded);
+    writePng ("Scorvane_Base.png", 7);
+    writePng ("Filmstrips/Knob_1_q1.png", 32);
 
-    auto& first = processor.getFilmstripAssets();
-    EXPECT_EQ (&first, &processor.filmstripAssets);
-    EXPECT_TRUE (first.loaded);
+    const scorvane::FilmstripAssets* shared = nullptr;
+    {
+        KRScorvaneAudioProcessor first;
+        KRScorvaneAudioProcessor second;
+        shared = &first.sharedSkin->assetsFrom (root);
+        EXPECT_TRUE (shared->loaded);
+        EXPECT_EQ (shared->base.getWidth(), 7);
 
-    // A later editor gets the same images without a second decode.
-    first.base = juce::Image (juce::Image::ARGB, 3, 3, true);
-    auto& second = processor.getFilmstripAssets();
-    EXPECT_EQ (&second, &first);
-    EXPECT_EQ (second.base.getWidth(), 3);
+        // Another instance, and a later window of either, get the same images without a decode:
+        // a changed file is not seen while any instance lives.
+        root.getChildFile ("Scorvane_Base.png").deleteFile();
+        writePng ("Scorvane_Base.png", 9);
+        EXPECT_EQ (&second.getFilmstripAssets(), shared);
+        EXPECT_EQ (&first.getFilmstripAssets(), shared);
+        EXPECT_EQ (second.getFilmstripAssets().base.getWidth(), 7);
+        EXPECT_EQ (second.getFilmstripAssets().knobs[0][0].getWidth(), 32);
+    }
+
+    // The last instance took the images with it: the next one decodes them anew.
+    KRScorvaneAudioProcessor later;
+    EXPECT_EQ (later.sharedSkin->assetsFrom (root).base.getWidth(), 9);
+}
+
+TEST_F (SkinLoading, InstancesOpeningAtOnceAllGetTheWholeSkin)
+{
+    // Every file of the skin, so that the load takes a while and the callers overlap.
+    for (int module = 0; module < scorvane::layout::moduleCount; ++module)
+        for (int role = 0; role < 3; ++role)
+            for (int q = 1; q <= 4; ++q)
+                writePng ("Filmstrips/" + scorvane::layout::moduleKnobFileName (module, role) + "_q" + juce::String (q) + ".png", 320, 40);
+    writePng ("Scorvane_Base.png", 192, 108);
+
+    constexpr int callers = 8;
+    std::array<KRScorvaneAudioProcessor, callers> instances;
+    std::array<const scorvane::FilmstripAssets*, callers> seen {};
+    std::array<bool, callers> complete {};
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < callers; ++i)
+        threads.emplace_back ([&, i]
+        {
+            const auto& assets = instances[(size_t) i].sharedSkin->assetsFrom (root);
+            seen[(size_t) i] = &assets;
+            auto whole = assets.loaded && assets.base.getWidth() == 192;
+            for (const auto& strip : assets.knobs)
+                for (const auto& quarter : strip)
+                    whole = whole && quarter.getWidth() == 320 && quarter.getHeight() == 40;
+            complete[(size_t) i] = whole;
+        });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (int i = 0; i < callers; ++i)
+    {
+        EXPECT_EQ (seen[(size_t) i], seen[0]) << i;
+        EXPECT_TRUE (complete[(size_t) i]) << i;
+    }
 }

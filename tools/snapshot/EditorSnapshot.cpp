@@ -4,8 +4,12 @@
 // bar shows a name that fits, that the spectrum shows the audio played, and that every knob and
 // band thumb is painted differently at the two ends of its travel.
 //
-//   ScorvaneSnapshot [--out=<folder>] [--skin=<folder>] [--check]
+// With --compare=<folder> every picture is also compared with the one of the same name in that
+// folder (an earlier run's), and the run fails when they differ by more than a pixel's rounding.
+//
+//   ScorvaneSnapshot [--out=<folder>] [--skin=<folder>] [--check] [--compare=<folder>]
 
+#include "editor/SharedSkin.h"
 #include "presets/PresetManager.h"
 #include "tests/support/EditorProbe.h"
 #include "tests/support/ScopedTemporaryHome.h"
@@ -61,6 +65,59 @@ bool regionDiffers (const juce::Image& a, const juce::Image& b, juce::Rectangle<
             if (pa.getPixelColour (x, y) != pb.getPixelColour (x, y))
                 return true;
     return false;
+}
+
+// How far two pictures of the same window are apart: a pixel agrees when the other picture has a
+// pixel within one pixel's distance whose channels are all within `tolerance` of its own, both
+// ways (so edges drawn half a pixel apart still agree). Returns the pixels that do not agree.
+int pixelsApart (const juce::Image& a, const juce::Image& b, int tolerance, juce::Rectangle<int>& where)
+{
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+    const auto close = [tolerance] (juce::Colour x, juce::Colour y)
+    {
+        return std::abs (x.getRed() - y.getRed()) <= tolerance && std::abs (x.getGreen() - y.getGreen()) <= tolerance
+            && std::abs (x.getBlue() - y.getBlue()) <= tolerance;
+    };
+    const auto hasNeighbour = [&] (const juce::Image::BitmapData& from, const juce::Image::BitmapData& in, int x, int y)
+    {
+        const auto colour = from.getPixelColour (x, y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (juce::isPositiveAndBelow (x + dx, in.width) && juce::isPositiveAndBelow (y + dy, in.height)
+                    && close (colour, in.getPixelColour (x + dx, y + dy)))
+                    return true;
+        return false;
+    };
+
+    int apart = 0;
+    where = {};
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (! close (pa.getPixelColour (x, y), pb.getPixelColour (x, y))
+                && (! hasNeighbour (pa, pb, x, y) || ! hasNeighbour (pb, pa, x, y)))
+            {
+                ++apart;
+                where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
+            }
+    return apart;
+}
+
+int compareWithEarlier (const juce::Image& image, const juce::File& earlier)
+{
+    const auto before = juce::ImageFileFormat::loadFrom (earlier);
+    if (! before.isValid() || before.getBounds() != image.getBounds())
+    {
+        std::cerr << earlier.getFileName() << ": no earlier picture of this size to compare with\n";
+        return 1;
+    }
+
+    juce::Rectangle<int> where;
+    const auto apart = pixelsApart (image, before, 6, where);
+    std::cout << earlier.getFileName() << ": " << apart << " pixels differ from the earlier picture by more than a pixel's rounding";
+    if (apart > 0)
+        std::cout << " (within " << where.toString() << ")";
+    std::cout << "\n";
+    return apart == 0 ? 0 : 1;
 }
 
 // Plays a few blocks of a chord with a little noise through the processor, so that the analyzer
@@ -220,6 +277,7 @@ int main (int argc, char** argv)
     juce::ArgumentList args (argc, argv);
     const auto check = args.containsOption ("--check");
     const auto here = juce::File::getCurrentWorkingDirectory();
+    const auto compareWith = args.containsOption ("--compare") ? here.getChildFile (args.getValueForOption ("--compare")) : juce::File();
     const auto out = here.getChildFile (args.containsOption ("--out") ? args.getValueForOption ("--out") : "snapshots");
     const auto skin = scorvane::testing::skinFolderNear (args.containsOption ("--skin") ? here.getChildFile (args.getValueForOption ("--skin"))
                                                                : juce::File (SCORVANE_SKIN_DIR));
@@ -236,7 +294,7 @@ int main (int argc, char** argv)
     {
         KRScorvaneAudioProcessor processor;
         if (skin != juce::File())
-            processor.filmstripAssets.loadFrom (skin);
+            processor.sharedSkin->assetsFrom (skin);
 
         const auto audioRunning = juce::String (state) == "settings";
         if (audioRunning)
@@ -270,6 +328,9 @@ int main (int argc, char** argv)
                 std::cerr << file.getFileName() << " looks blank\n";
                 ++failures;
             }
+
+            if (compareWith != juce::File())
+                failures += compareWithEarlier (image, compareWith.getChildFile (file.getFileName()));
 
             // While learning, the overlay's message box covers the preset bar.
             if (check && juce::String (state) != "learning")

@@ -33,15 +33,25 @@ void deferWithChooser (juce::FileChooser* chooser, Step step)
     juce::MessageManager::callAsync ([owner, chosen, step] { step (chosen); });
 }
 
-void writeNotifying (juce::RangedAudioParameter& parameter, float normalisedValue)
+// The alerts the bar shows by default. They are not tied to the bar, which may close (with the
+// editor) while one is up, and they use the framework's own look: the bar's draws no buttons.
+void showProblemInAlert (const juce::String& title, const juce::String& message)
 {
-    parameter.setValue (normalisedValue);
-    parameter.sendValueChangedMessageToListeners (normalisedValue);
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+void askToReplaceInAlert (const juce::String& question, std::function<void (bool replace)> answer)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace the preset?", question, "Replace",
+                                        "Cancel", nullptr,
+                                        juce::ModalCallbackFunction::create ([answer] (int result) { answer (result == 1); }));
 }
 } // namespace
 
 TaskbarComponent::TaskbarComponent (KRScorvaneAudioProcessor& processor, juce::AudioProcessorValueTreeState& tree)
-    : apvts (tree)
+    : showProblem (showProblemInAlert),
+      askToReplace (askToReplaceInAlert),
+      apvts (tree)
 {
     presetManager = std::make_unique<PresetManager> (processor);
 
@@ -80,7 +90,10 @@ TaskbarComponent::TaskbarComponent (KRScorvaneAudioProcessor& processor, juce::A
     presetBox.addSeparator();
     for (size_t i = 0; i < presetManager->factoryPresets.size(); ++i)
         presetBox.addItem (presetManager->factoryPresets[i].name, (int) i + firstFactoryPresetID);
-    presetBox.onChange = [this] { presetBoxChanged(); };
+    // A choice from the list arrives even when it is the item already selected; onChange only
+    // hears the keys that step through the items.
+    presetBox.onItemChosen = [this] (int itemID) { presetChosen (itemID); };
+    presetBox.onChange = [this] { presetChosen (presetBox.getSelectedId()); };
     addAndMakeVisible (presetBox);
     showCurrentName();
 }
@@ -120,10 +133,8 @@ void TaskbarComponent::showCurrentName()
     presetBox.setText (presetManager->currentName, juce::dontSendNotification);
 }
 
-void TaskbarComponent::presetBoxChanged()
+void TaskbarComponent::presetChosen (int id)
 {
-    const auto id = presetBox.getSelectedId();
-
     if (id == loadCustomPresetID)
     {
         loadCustomPreset();
@@ -171,9 +182,7 @@ void TaskbarComponent::showNextPreset()
 
 void TaskbarComponent::resetToDefaults()
 {
-    for (auto* parameter : apvts.processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            writeNotifying (*ranged, ranged->getDefaultValue());
+    presetManager->resetAllParameters();
 
     // The index stays, so previous and next carry on from the last factory preset chosen.
     presetManager->currentName = "Default";
@@ -196,9 +205,15 @@ void TaskbarComponent::finishLoading (juce::Component::SafePointer<TaskbarCompon
     if (bar == nullptr)
         return;
 
-    using scorvane::presets::UserPresetLoad;
-    if (scorvane::presets::loadUserPresetFile (chosen, *bar->presetManager) != UserPresetLoad::notAPresetFile)
-        bar->showCurrentName();
+    if (chosen != juce::File())
+    {
+        const auto loaded = scorvane::presets::loadUserPresetFile (chosen, *bar->presetManager);
+        if (loaded.failed() && bar->showProblem != nullptr)
+            bar->showProblem ("The preset was not loaded", chosen.getFullPathName() + "\n\n" + loaded.getErrorMessage());
+    }
+
+    // Also after a cancelled dialog: the box may still show "Load Custom Preset...".
+    bar->showCurrentName();
 }
 
 void TaskbarComponent::onPresetSaveClicked()
@@ -216,9 +231,41 @@ void TaskbarComponent::finishSaving (juce::Component::SafePointer<TaskbarCompone
     if (bar == nullptr || chosen == juce::File())
         return;
 
+    // The dialog showed the user the file chosen; one that the .scv ending turns it into is
+    // replaced only when the user says so.
+    const auto target = scorvane::presets::userPresetFileFor (chosen);
+    if (target != chosen && target.existsAsFile())
+    {
+        if (bar->askToReplace != nullptr)
+            bar->askToReplace (target.getFileName() + " already exists in " + target.getParentDirectory().getFullPathName()
+                                   + ".\n\nPresets are saved with the ending " + scorvane::presets::userPresetExtension
+                                   + ", so saving as " + chosen.getFileName() + " replaces it.",
+                               [bar, target] (bool replace) { finishReplacing (bar, target, replace); });
+        return;
+    }
+
+    bar->writePresetFile (target);
+}
+
+void TaskbarComponent::finishReplacing (juce::Component::SafePointer<TaskbarComponent> bar, const juce::File& target, bool replace)
+{
+    if (bar == nullptr)
+        return;
+
+    if (replace)
+        bar->writePresetFile (target);
+    else
+        bar->showCurrentName();
+}
+
+void TaskbarComponent::writePresetFile (const juce::File& target)
+{
     // A failed save changes nothing but still puts the current name back in the box.
-    scorvane::presets::saveUserPresetFile (chosen, *bar->presetManager);
-    bar->showCurrentName();
+    const auto saved = scorvane::presets::saveUserPresetFile (target, *presetManager);
+    if (saved.failed() && showProblem != nullptr)
+        showProblem ("The preset was not saved", target.getFullPathName() + "\n\n" + saved.getErrorMessage());
+
+    showCurrentName();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/OverlayLookAndFeel.h"
+#include "editor/PresetBox.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -30,10 +31,16 @@ public:
     void onPresetSaveClicked();
     void showBurgerMenuDropdown();
 
-    // After the load dialog returned with a file (an empty file when it was cancelled).
+    // After the load dialog returned with a file (an empty file when it was cancelled). The box
+    // shows the current preset again either way; a file that was not loaded is named to the
+    // user with the reason.
     static void finishLoading (juce::Component::SafePointer<TaskbarComponent> bar, const juce::File& chosen);
-    // After the save dialog returned with a file (an empty file when it was cancelled).
+    // After the save dialog returned with a file (an empty file when it was cancelled). When the
+    // .scv ending makes the target another file than the one chosen and that file exists, the
+    // user is asked first; a failed save is named to the user with the reason.
     static void finishSaving (juce::Component::SafePointer<TaskbarComponent> bar, const juce::File& chosen);
+    // After the user answered whether to replace the existing target.
+    static void finishReplacing (juce::Component::SafePointer<TaskbarComponent> bar, const juce::File& target, bool replace);
     // After the menu closed with the chosen item ID (0 when it was dismissed).
     static void runMenuItem (juce::Component::SafePointer<TaskbarComponent> bar, int itemID);
 
@@ -51,12 +58,21 @@ public:
     std::function<void()> onMidiLearnRequested;
     std::function<void()> onClearMidiMappings;
 
+    // Tells the user what failed (a title and a short message); an asynchronous alert window
+    // unless replaced (the tests keep the message instead).
+    std::function<void (const juce::String& title, const juce::String& message)> showProblem;
+
+    // Asks the user whether to replace an existing file, and calls the answer later with true to
+    // replace it; an asynchronous alert window unless replaced.
+    std::function<void (const juce::String& question, std::function<void (bool replace)> answer)> askToReplace;
+
 private:
     void showPreviousPreset();
     void showNextPreset();
     void resetToDefaults();
-    void presetBoxChanged();
+    void presetChosen (int itemID);
     void showCurrentName();
+    void writePresetFile (const juce::File& target);
 
     juce::AudioProcessorValueTreeState& apvts;
     std::unique_ptr<PresetManager> presetManager;
@@ -69,7 +85,7 @@ public:
     juce::TextButton saveButton;
     juce::TextButton previousButton;
     juce::TextButton nextButton;
-    juce::ComboBox presetBox;
+    PresetBox presetBox;
 
     // The manager that holds the current name, index and folder.
     PresetManager& getPresetManager() noexcept { return *presetManager; }

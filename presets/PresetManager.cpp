@@ -43,9 +43,7 @@ void PresetManager::loadFactoryPreset (int index)
 
     // A preset names only what it sets; everything else must end at its default, whatever the
     // previous state was.
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            writeNotifying (*ranged, ranged->getDefaultValue());
+    resetAllParameters();
 
     const auto& preset = factoryPresets[static_cast<size_t> (index)];
 
@@ -62,10 +60,14 @@ void PresetManager::loadFactoryPreset (int index)
 
 void PresetManager::loadDefaultPreset()
 {
-    // Installing a copy of the tree changes no value (the copy carries the current ones) and
-    // keeps everything else the tree holds, the MIDI mappings included.
-    processor.apvts.replaceState (processor.apvts.copyState());
-
+    resetAllParameters();
     currentName = "Default";
     currentIndex = -1;
+}
+
+void PresetManager::resetAllParameters()
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            writeNotifying (*ranged, ranged->getDefaultValue());
 }

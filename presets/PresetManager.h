@@ -32,8 +32,13 @@ public:
     // preset as current, also in "currentPresetIndex". An index outside the list changes nothing.
     void loadFactoryPreset (int index);
 
-    // Marks the state as "Default" without changing a parameter value.
+    // Sets every parameter to its default, as the menu's reset does, and records "Default" as
+    // current, so that the name tells the truth. The MIDI mappings stay.
     void loadDefaultPreset();
+
+    // Sets every parameter to its default ("currentPresetIndex" to -1, no factory preset), each
+    // with a notified write; the MIDI mappings stay. Leaves the current name and index alone.
+    void resetAllParameters();
 
     KRScorvaneAudioProcessor& processor;
     juce::String currentName { "Default" };

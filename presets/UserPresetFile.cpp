@@ -15,14 +15,38 @@ bool hasPresetExtension (const juce::File& file)
 {
     return file.hasFileExtension (userPresetExtension);
 }
+
+// The file's bytes, or why they were not read. The size is checked before a byte is read, and no
+// more than one byte past the limit is read, so a file that grows in between is refused too.
+juce::Result readPresetBytes (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    if (file == juce::File() || ! file.exists())
+        return juce::Result::fail ("The file does not exist.");
+    if (! file.existsAsFile())
+        return juce::Result::fail ("It is a folder, not a preset file.");
+    if (! hasPresetExtension (file))
+        return juce::Result::fail ("Preset files end in " + userPresetExtension + ".");
+
+    const auto tooLarge = juce::Result::fail ("The file is larger than 1 MiB; a preset takes a few KiB.");
+    const auto size = file.getSize();
+    if (size > (juce::int64) maximumStateTextSize)
+        return tooLarge;
+    if (size == 0)
+        return juce::Result::fail ("The file is empty.");
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return juce::Result::fail ("The file could not be read: " + in.getStatus().getErrorMessage());
+
+    in.readIntoMemoryBlock (bytes, (ssize_t) maximumStateTextSize + 1);
+    if (bytes.getSize() > maximumStateTextSize)
+        return tooLarge;
+
+    return juce::Result::ok();
+}
 } // namespace
 
-bool isUserPresetFileCandidate (const juce::File& file)
-{
-    return file.existsAsFile() && hasPresetExtension (file) && file.getSize() > 0;
-}
-
-juce::ValueTree readUserPreset (const juce::MemoryBlock& bytes, const juce::String& stateType)
+juce::ValueTree readUserPreset (const juce::MemoryBlock& bytes, const KRScorvaneAudioProcessor& processor)
 {
     const auto* text = static_cast<const char*> (bytes.getData());
     auto length = bytes.getSize();
@@ -35,32 +59,35 @@ juce::ValueTree readUserPreset (const juce::MemoryBlock& bytes, const juce::Stri
     }
 
     const auto xml = readStateText (text, length);
-    return xml != nullptr ? acceptableStateTree (*xml, stateType) : juce::ValueTree();
+    return xml != nullptr ? acceptableStateTree (*xml, KRScorvaneAudioProcessor::stateTypeName, processor.getParameters(),
+                                                 UnnamedParameters::takeTheirDefaults)
+                          : juce::ValueTree();
 }
 
-UserPresetLoad loadUserPresetFile (const juce::File& file, PresetManager& manager)
+juce::Result loadUserPresetFile (const juce::File& file, PresetManager& manager)
 {
-    if (! isUserPresetFileCandidate (file))
-        return UserPresetLoad::notAPresetFile;
-
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return UserPresetLoad::refused;
+    const auto read = readPresetBytes (file, bytes);
+    if (read.failed())
+        return read;
 
     return loadUserPreset (bytes, file, manager);
 }
 
-UserPresetLoad loadUserPreset (const juce::MemoryBlock& bytes, const juce::File& file, PresetManager& manager)
+juce::Result loadUserPreset (const juce::MemoryBlock& bytes, const juce::File& file, PresetManager& manager)
 {
     auto& processor = manager.processor;
-    const auto state = readUserPreset (bytes, KRScorvaneAudioProcessor::stateTypeName);
+    const auto state = readUserPreset (bytes, processor);
     if (! state.isValid())
-        return UserPresetLoad::refused;
+        return juce::Result::fail ("It is not a preset of this plug-in, or it is damaged.");
 
     {
         // As for a host's restore: a save on another thread sees the old state or the new one.
+        // The MIDI bindings that act now stay, and go into the new state in place of the file's,
+        // so the state the host saves holds the bindings that act.
         const juce::ScopedLock lock (processor.midiLearnManager.mappingsLock);
         processor.apvts.replaceState (state);
+        processor.midiLearnManager.saveToState();
     }
 
     manager.currentName = file.getFileNameWithoutExtension();
@@ -75,7 +102,7 @@ UserPresetLoad loadUserPreset (const juce::MemoryBlock& bytes, const juce::File&
         presetIndex->sendValueChangedMessageToListeners (normalised);
     }
 
-    return UserPresetLoad::loaded;
+    return juce::Result::ok();
 }
 
 juce::File userPresetFileFor (const juce::File& chosen)
@@ -83,10 +110,10 @@ juce::File userPresetFileFor (const juce::File& chosen)
     return hasPresetExtension (chosen) ? chosen : chosen.withFileExtension (userPresetExtension);
 }
 
-bool saveUserPresetFile (const juce::File& chosen, PresetManager& manager)
+juce::Result saveUserPresetFile (const juce::File& chosen, PresetManager& manager)
 {
     if (chosen == juce::File())
-        return false;
+        return juce::Result::fail ("No file was chosen.");
 
     auto& processor = manager.processor;
     juce::ValueTree state;
@@ -96,41 +123,46 @@ bool saveUserPresetFile (const juce::File& chosen, PresetManager& manager)
     }
 
     const auto target = userPresetFileFor (chosen);
-    if (! writeUserPresetFile (state, target))
-        return false;
+    const auto written = writeUserPresetFile (state, target);
+    if (written.failed())
+        return written;
 
     manager.currentName = target.getFileNameWithoutExtension();
     manager.currentIndex = -1;
     manager.userPresetFolder = target.getParentDirectory();
-    return true;
+    return juce::Result::ok();
 }
 
-bool writeUserPresetFile (const juce::ValueTree& state, const juce::File& target)
+juce::Result writeUserPresetFile (const juce::ValueTree& state, const juce::File& target)
 {
     const auto xml = state.createXml();
     if (xml == nullptr)
-        return false;
+        return juce::Result::fail ("There was no state to write.");
 
     const auto text = xml->toString (juce::XmlElement::TextFormat());
     const auto size = text.getNumBytesAsUTF8();
+    const auto notWholly = juce::Result::fail ("The file could not be written whole (is the disk full?).");
 
     juce::TemporaryFile temporary (target);
     {
         juce::FileOutputStream out (temporary.getFile(), outputBufferSize);
         if (! out.openedOk())
-            return false;
+            return juce::Result::fail ("The folder cannot be written to: " + out.getStatus().getErrorMessage());
 
         const auto written = out.write (text.toRawUTF8(), size);
         out.flush();
         if (! written || out.getStatus().failed())
-            return false;
+            return notWholly;
     }
 
     // The stream reports a failed write, but not a short one (a full disk, a file size limit):
     // a file cut short must not replace a good one.
     if (temporary.getFile().getSize() != (juce::int64) size)
-        return false;
+        return notWholly;
 
-    return temporary.overwriteTargetFileWithTemporary();
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("The existing file could not be replaced.");
+
+    return juce::Result::ok();
 }
 } // namespace scorvane::presets

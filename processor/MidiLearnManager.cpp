@@ -202,6 +202,22 @@ void MidiLearnManager::rebuildAtomicTable()
             atomicTable[channel][controller].store (table[channel][controller], std::memory_order_relaxed);
 }
 
+MidiLearnManager::Mapping MidiLearnManager::mappingFrom (const juce::ValueTree& map)
+{
+    return { integerFromProperty (map.getProperty (ccProperty), -1),
+             integerFromProperty (map.getProperty (chProperty), -1),
+             map.getProperty (paramProperty, juce::String()).toString() };
+}
+
+juce::ValueTree MidiLearnManager::treeOf (const Mapping& mapping)
+{
+    juce::ValueTree map (mapType);
+    map.setProperty (ccProperty, mapping.cc, nullptr);
+    map.setProperty (chProperty, mapping.ch, nullptr);
+    map.setProperty (paramProperty, mapping.param, nullptr);
+    return map;
+}
+
 void MidiLearnManager::saveToState()
 {
     const juce::ScopedLock lock (mappingsLock);
@@ -213,13 +229,7 @@ void MidiLearnManager::saveToState()
 
     juce::ValueTree saved (mappingsType);
     for (const auto& mapping : mappings)
-    {
-        juce::ValueTree map (mapType);
-        map.setProperty (ccProperty, mapping.cc, nullptr);
-        map.setProperty (chProperty, mapping.ch, nullptr);
-        map.setProperty (paramProperty, mapping.param, nullptr);
-        saved.appendChild (map, nullptr);
-    }
+        saved.appendChild (treeOf (mapping), nullptr);
 
     state.appendChild (saved, nullptr);
 }
@@ -229,15 +239,12 @@ void MidiLearnManager::loadFromState()
     const juce::ScopedLock lock (mappingsLock);
     mappings.clear();
 
-    // Taken as stored: a binding that names no parameter or lies outside the MIDI ranges stays
-    // in the list (and is saved again) but gets no table entry.
+    // Taken as stored. The state's reader has already dropped bindings that name no parameter
+    // and kept one binding per controller and channel and one per parameter; a binding outside
+    // the MIDI ranges stays in the list (and is saved again) but gets no table entry.
     const auto saved = apvts.state.getChildWithName (mappingsType);
     for (const auto& map : saved)
-    {
-        mappings.push_back ({ integerFromProperty (map.getProperty (ccProperty), -1),
-                              integerFromProperty (map.getProperty (chProperty), -1),
-                              map.getProperty (paramProperty, juce::String()).toString() });
-    }
+        mappings.push_back (mappingFrom (map));
 
     rebuildAtomicTable();
 }

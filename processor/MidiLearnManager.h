@@ -52,6 +52,12 @@ public:
     static const juce::Identifier mappingsType; // "MIDI_MAPPINGS"
     static const juce::Identifier mapType;      // "MAP"
 
+    // A binding read from a child of "MIDI_MAPPINGS" (whatever the child's type): a missing
+    // number reads as -1, a missing identifier as the empty one; and the "MAP" child that saves
+    // a binding.
+    static Mapping mappingFrom (const juce::ValueTree& map);
+    static juce::ValueTree treeOf (const Mapping& mapping);
+
     explicit MidiLearnManager (juce::AudioProcessorValueTreeState& parameterTree);
     ~MidiLearnManager() override;
 

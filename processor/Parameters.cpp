@@ -86,8 +86,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     parameters.push_back (makeFloat (focusID, focusName, steppedRange (0.0f, 100.0f), 0.0f, "%"));
     parameters.push_back (std::make_unique<juce::AudioParameterChoice> (
         juce::ParameterID { oversampleID, parameterVersionHint }, oversampleName, oversampleChoices, 1));
+    // The factory preset the state came from; -1, the default, when none made it (a new
+    // instance, a reset, a user preset file), so that the preset bar names no preset that is not
+    // playing. Saved states carry the value, so older sessions keep theirs.
     parameters.push_back (std::make_unique<juce::AudioParameterInt> (
-        juce::ParameterID { presetIndexID, parameterVersionHint }, "Preset Index", -1, 512, 0,
+        juce::ParameterID { presetIndexID, parameterVersionHint }, "Preset Index", -1, 512, -1,
         juce::AudioParameterIntAttributes().withAutomatable (false)));
 
     return { parameters.begin(), parameters.end() };

@@ -27,7 +27,8 @@ bool KRScorvaneAudioProcessor::hasEditor() const { return true; }
 int KRScorvaneAudioProcessor::getNumPrograms() { return 1; }
 int KRScorvaneAudioProcessor::getCurrentProgram() { return 0; }
 void KRScorvaneAudioProcessor::setCurrentProgram (int) {}
-const juce::String KRScorvaneAudioProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program by this name (an LV2 host's preset menu, for one).
+const juce::String KRScorvaneAudioProcessor::getProgramName (int) { return "Default"; }
 void KRScorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 const scorvane::FilmstripAssets& KRScorvaneAudioProcessor::getFilmstripAssets()
@@ -104,11 +105,6 @@ void KRScorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 }
 
 //==============================================================================
-float KRScorvaneAudioProcessor::valueOf (const juce::String& parameterID) const
-{
-    return apvts.getRawParameterValue (parameterID)->load();
-}
-
 void KRScorvaneAudioProcessor::pushAllParametersToEngine()
 {
     routing.pushAll();
@@ -128,27 +124,6 @@ void KRScorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-void KRScorvaneAudioProcessor::keepValuesTheStateLacks (juce::ValueTree& newState) const
-{
-    // The parameter tree would give a parameter without a child in the new state its default
-    // value. A state that does not mention a parameter (one written before that parameter
-    // existed, say) leaves it where it is instead: it gets a child holding its current value,
-    // appended as the tree would append it.
-    static const juce::Identifier idProperty { "id" }, valueProperty { "value" }, paramType { "PARAM" };
-
-    for (const auto* parameter : getParameters())
-    {
-        const auto& id = static_cast<const juce::RangedAudioParameter*> (parameter)->getParameterID();
-        if (newState.getChildWithProperty (idProperty, id).isValid())
-            continue;
-
-        juce::ValueTree child (paramType);
-        child.setProperty (idProperty, id, nullptr);
-        child.setProperty (valueProperty, valueOf (id), nullptr);
-        newState.appendChild (child, nullptr);
-    }
-}
-
 void KRScorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Everything that can make a blob unacceptable is checked before anything changes, so a
@@ -158,11 +133,11 @@ void KRScorvaneAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (xml == nullptr)
         return;
 
-    auto newState = scorvane::acceptableStateTree (*xml, stateTypeName);
+    // A parameter the state does not name (one it was written before) stays where it is.
+    const auto newState = scorvane::acceptableStateTree (*xml, stateTypeName, getParameters(),
+                                                         scorvane::UnnamedParameters::keepTheirValues);
     if (! newState.isValid())
         return;
-
-    keepValuesTheStateLacks (newState);
 
     // Held from the replacement of the tree until the mappings are read back from it, so that a
     // save on another thread sees either the old state or the new one.

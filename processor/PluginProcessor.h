@@ -70,9 +70,6 @@ public:
 private:
     friend struct scorvane::testing::Internals;
 
-    float valueOf (const juce::String& parameterID) const;
-    void keepValuesTheStateLacks (juce::ValueTree& newState) const;
-
     ScorvaneEngine engine;
 
     // Parameter changes to the engine; it stops listening before the engine goes.

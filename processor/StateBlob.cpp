@@ -1,11 +1,13 @@
 #include "processor/StateBlob.h"
 
+#include "processor/MidiLearnManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <iterator>
-#include <limits>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace scorvane
@@ -136,6 +138,53 @@ bool isSafeToParse (const char* text, size_t length)
 
     return true;
 }
+
+// Whether the whole text is a finite number. The parameter tree reads a value with the
+// framework's number parser, which stops at the first character it cannot use.
+bool isFiniteNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const auto start = p;
+    const auto value = juce::CharacterFunctions::readDoubleValue (p);
+    return p != start && p.findEndOfWhitespace().isEmpty() && std::isfinite (value)
+           && text.containsAnyOf ("0123456789");
+}
+
+// An element that repeats an attribute is not well-formed XML, though the framework's reader lets
+// it through; reading finds the first, writing keeps the last.
+bool repeatsAnAttribute (const juce::XmlElement& element)
+{
+    std::set<juce::String> names;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! names.insert (element.getAttributeName (i)).second)
+            return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (repeatsAnAttribute (*child))
+            return true;
+
+    return false;
+}
+
+// The "MIDI_MAPPINGS" child of the bindings a state lists, keeping, as learning does, one binding
+// per controller and channel and one per parameter: of two, the later, which owns the controller
+// in the lookup table anyway.
+juce::ValueTree mappingsChild (const std::vector<MidiLearnManager::Mapping>& mappings)
+{
+    std::vector<const MidiLearnManager::Mapping*> kept;
+    for (auto later = mappings.rbegin(); later != mappings.rend(); ++later)
+    {
+        const auto replaced = std::any_of (kept.begin(), kept.end(), [&] (const MidiLearnManager::Mapping* k)
+                                           { return (k->cc == later->cc && k->ch == later->ch) || k->param == later->param; });
+        if (! replaced)
+            kept.push_back (&*later);
+    }
+
+    juce::ValueTree child (MidiLearnManager::mappingsType);
+    for (auto mapping = kept.rbegin(); mapping != kept.rend(); ++mapping)
+        child.appendChild (MidiLearnManager::treeOf (**mapping), nullptr);
+    return child;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes)
@@ -159,7 +208,7 @@ std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInByt
 
 std::unique_ptr<juce::XmlElement> readStateText (const char* text, size_t length)
 {
-    if (text == nullptr || length > (size_t) std::numeric_limits<int>::max())
+    if (text == nullptr || length > maximumStateTextSize)
         return nullptr;
 
     // The framework's string walks a multi-byte sequence by its first byte alone, so a sequence
@@ -174,52 +223,100 @@ std::unique_ptr<juce::XmlElement> readStateText (const char* text, size_t length
     return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
 }
 
-bool parameterValuesAreNumbers (const juce::XmlElement& root)
+juce::ValueTree acceptableStateTree (const juce::XmlElement& root, const juce::String& stateType,
+                                     const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                     UnnamedParameters unnamed)
 {
-    // The parameter tree reads a value with the framework's number parser, which stops at the
-    // first character it cannot use; here the whole text must be the number.
-    const auto isFiniteNumber = [] (const juce::String& text)
-    {
-        auto p = text.getCharPointer().findEndOfWhitespace();
-        const auto start = p;
-        const auto value = juce::CharacterFunctions::readDoubleValue (p);
-        return p != start && p.findEndOfWhitespace().isEmpty() && std::isfinite (value)
-               && text.containsAnyOf ("0123456789");
-    };
+    static const juce::Identifier paramType { "PARAM" }, idProperty { "id" }, valueProperty { "value" };
 
+    if (! root.getTagName().equalsIgnoreCase (stateType) || repeatsAnAttribute (root))
+        return {};
+
+    // Each parameter's element in the state, found by identifier; two for one parameter would
+    // leave it to chance which value counts.
+    std::vector<const juce::RangedAudioParameter*> known;
+    std::map<juce::String, size_t> indexOf;
+    for (auto* parameter : parameters)
+        if (auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+        {
+            indexOf.emplace (ranged->getParameterID(), known.size());
+            known.push_back (ranged);
+        }
+
+    // Element names are compared exactly, as the plug-in writes them.
+    const auto isA = [] (const juce::XmlElement& element, const juce::Identifier& type)
+    { return element.getTagName() == type.toString(); };
+
+    std::vector<const juce::XmlElement*> named (known.size(), nullptr);
+    std::vector<size_t> order; // of the parameters the state names, as it lists them
+    const juce::XmlElement* saved = nullptr;
     for (const auto* child : root.getChildIterator())
-        if (child->hasAttribute ("value") && ! isFiniteNumber (child->getStringAttribute ("value")))
-            return false;
+    {
+        if (saved == nullptr && isA (*child, MidiLearnManager::mappingsType))
+            saved = child;
+        if (! isA (*child, paramType))
+            continue;
 
-    return true;
-}
+        const auto found = indexOf.find (child->getStringAttribute (idProperty));
+        if (found == indexOf.end())
+            continue;
 
-bool repeatsAPropertyName (const juce::ValueTree& tree)
-{
-    // Identifiers are pooled, so equal names share one pointer.
-    std::vector<const char*> names;
-    for (int i = 0; i < tree.getNumProperties(); ++i)
-        names.push_back (tree.getPropertyName (i).getCharPointer().getAddress());
+        auto& element = named[found->second];
+        if (element != nullptr)
+            return {};
+        if (child->hasAttribute (valueProperty) && ! isFiniteNumber (child->getStringAttribute (valueProperty)))
+            return {};
+        element = child;
+        order.push_back (found->second);
+    }
 
-    std::sort (names.begin(), names.end(), std::less<const char*>());
-    if (std::adjacent_find (names.begin(), names.end()) != names.end())
-        return true;
+    // The parameters the state names keep its order (a state saved here comes back byte for
+    // byte); the others follow in the processor's order.
+    for (size_t i = 0; i < known.size(); ++i)
+        if (named[i] == nullptr)
+            order.push_back (i);
 
-    for (const auto& child : tree)
-        if (repeatsAPropertyName (child))
-            return true;
+    juce::ValueTree tree (stateType);
+    for (const auto i : order)
+    {
+        const auto& parameter = *known[i];
+        const auto* element = named[i];
+        const auto valueInUnits = [&]() -> double
+        {
+            const auto defaultValue = parameter.convertFrom0to1 (parameter.getDefaultValue());
+            if (element == nullptr)
+                return unnamed == UnnamedParameters::keepTheirValues ? parameter.convertFrom0to1 (parameter.getValue()) : defaultValue;
 
-    return false;
-}
+            // Read as the parameter tree reads a value, so that the parameter ends where the text says.
+            return element->hasAttribute (valueProperty) ? element->getStringAttribute (valueProperty).getDoubleValue() : defaultValue;
+        };
 
-juce::ValueTree acceptableStateTree (const juce::XmlElement& root, const juce::String& stateType)
-{
-    if (! root.getTagName().equalsIgnoreCase (stateType) || ! parameterValuesAreNumbers (root))
-        return {};
+        juce::ValueTree child (paramType);
+        child.setProperty (idProperty, parameter.getParameterID(), nullptr);
+        child.setProperty (valueProperty, valueInUnits(), nullptr);
+        tree.appendChild (child, nullptr);
+    }
 
-    auto tree = juce::ValueTree::fromXml (root);
-    if (repeatsAPropertyName (tree))
-        return {};
+    if (saved != nullptr)
+    {
+        std::vector<MidiLearnManager::Mapping> mappings;
+        for (const auto* element : saved->getChildIterator())
+        {
+            if (element->isTextElement())
+                continue;
+
+            juce::ValueTree map (MidiLearnManager::mapType);
+            for (const auto* name : { "cc", "ch", "param" })
+                if (element->hasAttribute (name))
+                    map.setProperty (name, element->getStringAttribute (name), nullptr);
+
+            auto mapping = MidiLearnManager::mappingFrom (map);
+            if (indexOf.count (mapping.param) != 0)
+                mappings.push_back (std::move (mapping));
+        }
+
+        tree.appendChild (mappingsChild (mappings), nullptr);
+    }
 
     return tree;
 }

@@ -91,7 +91,7 @@ TEST_F (LayoutFixture, ChoicesAndDefaults)
     auto* presetIndex = dynamic_cast<juce::AudioParameterInt*> (&byID ("currentPresetIndex"));
     ASSERT_NE (presetIndex, nullptr);
     EXPECT_EQ (presetIndex->getRange(), juce::Range<int> (-1, 512));
-    EXPECT_EQ (presetIndex->get(), 0);
+    EXPECT_EQ (presetIndex->get(), -1) << "a new instance is no factory preset";
 
     const std::pair<const char*, float> normalisedDefaults[] = {
         { "m1drive", 0.0f }, { "m1mix", 0.0f }, { "m1out", 0.5f }, { "m1lo", 0.0f }, { "m1hi", 1.0f },

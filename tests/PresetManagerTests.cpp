@@ -1,5 +1,5 @@
 // The preset manager: applying a factory preset over the defaults, tracking the current preset,
-// marking the state "Default" without touching it, and the user preset folder. Every test runs
+// "Default" with every parameter at its default, and the user preset folder. Every test runs
 // with HOME pointed at a temporary folder, so the real user's Documents folder is never touched.
 
 #include "presets/PresetManager.h"
@@ -306,15 +306,15 @@ TEST_F (PresetManagerTest, AnIndexOutsideTheListChangesNothing)
     }
 }
 
-TEST_F (PresetManagerTest, DefaultPresetKeepsEveryValueAndTheMidiMappings)
+TEST_F (PresetManagerTest, DefaultPresetSetsEveryParameterToItsDefaultAndKeepsTheMidiMappings)
 {
+    // "Default" is what the name says, not the last preset's sound under another name.
     auto& manager = createManager();
     manager.loadFactoryPreset (5);
 
-    // Values a preset would not produce: continuous frequencies and odd steps.
     setInUnits (processor, ScorvaneParams::loID (3), 1234.5f);
     setInUnits (processor, ScorvaneParams::highCutID, 7777.7f);
-    setInUnits (processor, ScorvaneParams::toneID, -12.3f);
+    setInUnits (processor, ScorvaneParams::oversampleID, 2.0f);
 
     juce::ValueTree mappings ("MIDI_MAPPINGS");
     juce::ValueTree map ("MAP");
@@ -322,17 +322,20 @@ TEST_F (PresetManagerTest, DefaultPresetKeepsEveryValueAndTheMidiMappings)
     mappings.appendChild (map, nullptr);
     processor.apvts.state.appendChild (mappings, nullptr);
 
-    const auto before = allValues();
     NotificationCounter counter (processor);
-
     manager.loadDefaultPreset();
 
     EXPECT_EQ (manager.currentName, "Default");
     EXPECT_EQ (manager.currentIndex, -1);
-    EXPECT_EQ (allValues(), before);
-    EXPECT_EQ (counter.hostValueChanges, 0) << "no parameter was changed, so nothing is announced";
-    EXPECT_FLOAT_EQ (valueInUnits (processor, ScorvaneParams::presetIndexID), 5.0f);
-    EXPECT_NEAR (valueInUnits (processor, ScorvaneParams::loID (3)), 1234.5f, 1.0e-3f);
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        EXPECT_FLOAT_EQ (ranged.getValue(), ranged.getDefaultValue()) << ranged.getParameterID();
+    }
+    EXPECT_FLOAT_EQ (valueInUnits (processor, ScorvaneParams::presetIndexID), -1.0f) << "no factory preset";
+    EXPECT_EQ (engineInternals (processor).oversamplingFactor.load(), 2) << "the engine follows";
+    EXPECT_GT (counter.hostValueChanges, 0) << "the host hears of it";
+    EXPECT_EQ (counter.gestures, 0);
 
     const auto keptMappings = processor.apvts.state.getChildWithName ("MIDI_MAPPINGS");
     ASSERT_TRUE (keptMappings.isValid());
@@ -342,7 +345,6 @@ TEST_F (PresetManagerTest, DefaultPresetKeepsEveryValueAndTheMidiMappings)
 
 TEST_F (PresetManagerTest, AFactoryPresetAfterTheDefaultPresetStillApplies)
 {
-    // The default preset installs a new tree; the parameters must still be wired to it.
     auto& manager = createManager();
     manager.loadDefaultPreset();
     manager.loadFactoryPreset (249);

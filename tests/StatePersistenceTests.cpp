@@ -1,5 +1,6 @@
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
 #include "support/ProcessorSnapshot.h"
 #include "support/Internals.h"
 
@@ -267,24 +268,24 @@ TEST_F (StatePersistence, ATreeWithoutMappingsOrWithAnEmptyMappingsChildClearsTh
     }
 }
 
-TEST_F (StatePersistence, InertMappingsAreKeptAndWrittenBackAsIntegers)
+TEST_F (StatePersistence, InertBindingsOfKnownParametersAreKeptAndWrittenBackAsIntegers)
 {
     restore (processor, stateBlobWithText (stateTextWith (
         R"(<MIDI_MAPPINGS>)"
         R"(<MAP cc="5" param="tone"/>)"                  // no channel
-        R"(<MAP cc="200" ch="1" param="focus"/>)"        // no such controller
-        R"(<MAP cc="6" ch="0" param="focus"/>)"          // no such channel
+        R"(<MAP cc="200" ch="1" param="m1mix"/>)"        // no such controller
+        R"(<MAP cc="6" ch="0" param="m2mix"/>)"          // no such channel
         R"(<MAP cc="7" ch="17" param="focus"/>)"
-        R"(<MAP cc="8" ch="1" param="nothing"/>)"        // no such parameter
+        R"(<MAP cc="8" ch="1" param="nothing"/>)"        // no such parameter: dropped
         R"(<ANY cc=" 9x" ch="2" param="m2out"/>)"        // any element name, leading number of the text
         R"(<MAP cc="-2147483648" ch="99999999999" param="m3out"/>)"
-        R"(<MAP/>)"
+        R"(<MAP/>)"                                      // no parameter: dropped
         R"(</MIDI_MAPPINGS>)")));
 
     auto& manager = processor.midiLearnManager;
     const std::vector<Mapping> expected {
-        { 5, -1, "tone" }, { 200, 1, "focus" }, { 6, 0, "focus" }, { 7, 17, "focus" }, { 8, 1, "nothing" },
-        { 9, 2, "m2out" }, { std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "m3out" }, { -1, -1, "" },
+        { 5, -1, "tone" }, { 200, 1, "m1mix" }, { 6, 0, "m2mix" }, { 7, 17, "focus" },
+        { 9, 2, "m2out" }, { std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "m3out" },
     };
     EXPECT_EQ (manager.copyMappings(), expected);
 
@@ -308,13 +309,106 @@ TEST_F (StatePersistence, InertMappingsAreKeptAndWrittenBackAsIntegers)
     EXPECT_EQ (maps->getChildElement (0)->getStringAttribute ("param"), "focus");
 }
 
-TEST_F (StatePersistence, LaterValidBindingsForTheSameControllerOwnTheTableEntry)
+TEST_F (StatePersistence, OfTwoBindingsForOneControllerOrOneParameterTheLaterIsKept)
 {
+    // As learning would have left them: the later binding replaced the earlier one.
     restore (processor, stateBlobWithText (stateTextWith (
-        R"(<MIDI_MAPPINGS><MAP cc="7" ch="1" param="tone"/><MAP cc="7" ch="1" param="focus"/><MAP cc="7" ch="1" param="nothing"/></MIDI_MAPPINGS>)")));
+        R"(<MIDI_MAPPINGS>)"
+        R"(<MAP cc="7" ch="1" param="tone"/><MAP cc="9" ch="3" param="m1mix"/><MAP cc="7" ch="1" param="focus"/>)"
+        R"(<MAP cc="7" ch="1" param="nothing"/><MAP cc="10" ch="3" param="m1mix"/>)"
+        R"(</MIDI_MAPPINGS>)")));
 
-    EXPECT_EQ (processor.midiLearnManager.copyMappings().size(), 3u) << "taken as stored";
+    EXPECT_EQ (processor.midiLearnManager.copyMappings(), (std::vector<Mapping> { { 7, 1, "focus" }, { 10, 3, "m1mix" } }));
     EXPECT_EQ (processor.midiLearnManager.parameterFor (1, 7), processor.apvts.getParameter ("focus"));
+    EXPECT_EQ (processor.midiLearnManager.parameterFor (3, 9), nullptr);
+}
+
+TEST_F (StatePersistence, AStateHoldsEachParameterOnceWithItsValueAndNothingTheProcessorDoesNotRead)
+{
+    moveAwayFromDefaults (processor);
+    const auto before = takeSnapshot (processor);
+
+    // Two values for one parameter: which one counts would be left to chance.
+    restore (processor, stateBlobWithText (stateTextWith (R"(<PARAM id="tone" value="10"/><PARAM id="tone" value="-10"/>)")));
+    EXPECT_EQ (takeSnapshot (processor), before) << "a parameter named twice is refused";
+
+    setParameterInUnits (processor, "focus", 55.0f);
+
+    // Everything else that the processor does not read is dropped: an unknown parameter (one of a
+    // later version, say), foreign elements (also one with a parameter's identifier), attributes,
+    // text, a second mappings element and anything inside a binding.
+    restore (processor, stateBlobWithText (stateTextWith (
+        R"(<PARAM id="tone" value="-40" unit="%"/><PARAM id="m7drive" value="3"/><EXTRA id="focus" value="77">words</EXTRA>)"
+        R"(<param id="focus" value="66"/>text<PARAM id="m1out"/>)"
+        R"(<MIDI_MAPPINGS note="x"><MAP cc="3" ch="4" param="m1mix" colour="red"><MAP cc="1" ch="1" param="tone"/></MAP></MIDI_MAPPINGS>)"
+        R"(<MIDI_MAPPINGS><MAP cc="5" ch="5" param="focus"/></MIDI_MAPPINGS>)").replace ("<PARAMETERS>", R"(<PARAMETERS version="9">)")));
+
+    EXPECT_FLOAT_EQ (parameterInUnits (processor, "tone"), -40.0f);
+    EXPECT_FLOAT_EQ (parameterInUnits (processor, "m1out"), 0.0f) << "an element without a value: the default";
+    EXPECT_FLOAT_EQ (parameterInUnits (processor, "focus"), 55.0f) << "named by no PARAM element: the value stays";
+    EXPECT_EQ (processor.midiLearnManager.copyMappings(), (std::vector<Mapping> { { 3, 4, "m1mix" } }));
+
+    // What the state now saves is what the plug-in writes itself: the root without attributes,
+    // every parameter once with its value, the one mappings element with its one binding.
+    const auto saved = savedTree (processor);
+    EXPECT_EQ (saved->getNumAttributes(), 0);
+    ASSERT_EQ (saved->getNumChildElements(), 43);
+    juce::StringArray ids;
+    for (int i = 0; i < 42; ++i)
+    {
+        const auto* child = saved->getChildElement (i);
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        ASSERT_EQ (child->getNumAttributes(), 2);
+        EXPECT_EQ (child->getAttributeName (1), "value");
+        EXPECT_EQ (child->getNumChildElements(), 0);
+        ids.add (child->getStringAttribute ("id"));
+    }
+    for (auto* parameter : processor.getParameters())
+        EXPECT_TRUE (ids.contains (dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID()));
+    const auto* mappings = saved->getChildElement (42);
+    EXPECT_EQ (mappings->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               R"(<MIDI_MAPPINGS><MAP cc="3" ch="4" param="m1mix"/></MIDI_MAPPINGS>)");
+}
+
+TEST_F (StatePersistence, AStateTextLongerThanTheLimitIsRefusedUnread)
+{
+    moveAwayFromDefaults (processor);
+    const auto before = takeSnapshot (processor);
+
+    // A state padded with white space after its root, to the limit and one byte past it.
+    const auto padded = [] (float tone, size_t length)
+    {
+        auto text = stateTextWith (R"(<PARAM id="tone" value=")" + juce::String (tone) + R"("/>)");
+        return text + juce::String::repeatedString (" ", (int) (length - text.getNumBytesAsUTF8()));
+    };
+
+    restore (processor, stateBlobWithText (padded (-60.0f, scorvane::maximumStateTextSize + 1)));
+    EXPECT_EQ (takeSnapshot (processor), before);
+
+    restore (processor, stateBlobWithText (padded (-70.0f, scorvane::maximumStateTextSize)));
+    EXPECT_FLOAT_EQ (parameterInUnits (processor, "tone"), -70.0f) << "a text of the limit is read";
+}
+
+TEST_F (StatePersistence, TheLargestStateThePluginCanHoldStaysFarBelowTheLimit)
+{
+    // Every parameter mapped, with the longest numbers a binding can carry, and every value with
+    // the longest text a number is written with: nothing the plug-in saves can be refused when it
+    // comes back, as a host's state or as a user preset file.
+    juce::String mappings;
+    for (auto* parameter : processor.getParameters())
+        mappings << R"(<MAP cc=")" << (std::numeric_limits<int>::min() + parameter->getParameterIndex()) << R"(" ch="-2147483648" param=")"
+                 << dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID() << R"("/>)";
+    juce::String values;
+    for (auto* parameter : processor.getParameters())
+        values << R"(<PARAM id=")" << dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID()
+               << R"(" value="-1.2345678901234567e-300"/>)";
+    restore (processor, stateBlobWithText (stateTextWith (values + "<MIDI_MAPPINGS>" + mappings + "</MIDI_MAPPINGS>")));
+    ASSERT_EQ (processor.midiLearnManager.copyMappings().size(), 42u);
+
+    const auto blob = saveState (processor);
+    EXPECT_LT (blob.getSize(), scorvane::maximumStateTextSize / 100);
+    const auto presetText = juce::parseXML (xmlTextOf (blob))->toString (juce::XmlElement::TextFormat());
+    EXPECT_LT ((size_t) presetText.getNumBytesAsUTF8(), scorvane::maximumStateTextSize / 100);
 }
 
 TEST (StatePersistenceBeforePrepare, ARestoreReachesTheEngineAndPrepareSendsItAgain)
@@ -351,11 +445,11 @@ TEST_F (StatePersistence, DeeplyNestedDocumentsAreRefusedBeforeTheyAreParsed)
         return juce::String (text);
     };
 
-    // A million levels would overflow the stack of the parser, which recurses per level; the last
-    // case hides its nesting behind an attribute without quotes, after which the parser reads
-    // on as content.
+    // 300000 levels (within the longest text read) would overflow the stack of the parser, which
+    // recurses per level; the last case hides its nesting behind an attribute without quotes,
+    // after which the parser reads on as content.
     const juce::String refused[] = {
-        repeated ("<a>", 1000000),
+        repeated ("<a>", 300000),
         repeated ("<a>", 100) + repeated ("</a>", 100),
         repeated ("<a>", 65) + R"(<PARAM id="tone" value="10"/>)" + repeated ("</a>", 65),
         R"(<a b=c">)" + repeated ("<d>", 100000),

@@ -1,6 +1,7 @@
 // The preset bar: layout, which preset it shows when the window opens, stepping with previous and
-// next, the menu's reset, the box, and the steps that run after a file dialog or the menu closed,
-// driven directly since no dialog can be clicked here. HOME points at a temporary folder.
+// next, the menu's reset, the box and its list, and the steps that run after a file dialog, a
+// question or the menu closed, driven directly since no dialog can be clicked here; the bar's
+// messages and questions are kept by the fixture. HOME points at a temporary folder.
 
 #include "editor/TaskbarComponent.h"
 #include "processor/Parameters.h"
@@ -17,10 +18,17 @@ namespace
 class Taskbar : public ::testing::Test
 {
 protected:
+    // A bar whose messages and questions are kept here instead of opening windows.
     std::unique_ptr<TaskbarComponent> openBar()
     {
         auto bar = std::make_unique<TaskbarComponent> (processor, processor.apvts);
         bar->setSize (191, 17);
+        bar->showProblem = [this] (const juce::String& title, const juce::String& message) { problems.add (title + ": " + message); };
+        bar->askToReplace = [this] (const juce::String& question, std::function<void (bool)> answer)
+        {
+            questions.add (question);
+            pendingAnswer = std::move (answer);
+        };
         return bar;
     }
 
@@ -36,7 +44,20 @@ protected:
     juce::ScopedJuceInitialiser_GUI framework;
     ScopedTemporaryHome home;
     KRScorvaneAudioProcessor processor;
+    juce::StringArray problems, questions;
+    std::function<void (bool)> pendingAnswer;
 };
+
+void expectEveryParameterAtItsDefault (KRScorvaneAudioProcessor& processor, const char* after)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        EXPECT_FLOAT_EQ (ranged.getValue(), ranged.getDefaultValue()) << ranged.getParameterID() << " after " << after;
+        EXPECT_FLOAT_EQ (parameterInUnits (processor, ranged.getParameterID()), ranged.convertFrom0to1 (ranged.getDefaultValue()))
+            << ranged.getParameterID() << " after " << after << ": the listeners heard it";
+    }
+}
 } // namespace
 
 TEST_F (Taskbar, ChildrenScaleFromTheReferenceSizeRoundingEachRectangleOnItsOwn)
@@ -63,16 +84,18 @@ TEST_F (Taskbar, ChildrenScaleFromTheReferenceSizeRoundingEachRectangleOnItsOwn)
 
 TEST_F (Taskbar, AReopenedBarShowsTheFactoryPresetTheStateCameFromWithoutApplyingIt)
 {
-    // A new instance: "currentPresetIndex" holds 0, so the first preset is shown, not applied.
+    // A new instance is no factory preset: "Default", and next goes to the first preset.
     const auto untouched = takeSnapshot (processor);
     {
         auto bar = openBar();
-        EXPECT_EQ (shown (*bar), "001 - Warm Tube Subtle");
+        EXPECT_EQ (shown (*bar), "Default");
         EXPECT_EQ (takeSnapshot (processor), untouched);
+        bar->nextButton.onClick();
+        EXPECT_EQ (shown (*bar), "001 - Warm Tube Subtle");
         bar->nextButton.onClick();
         EXPECT_EQ (shown (*bar), "002 - Warm Tube Medium");
 
-        bar->presetBox.setSelectedId (12 + 1, juce::sendNotificationSync); // preset 012
+        bar->presetBox.listClosed (12 + 1); // preset 012, chosen from the list
         EXPECT_EQ (bar->getPresetManager().currentIndex, 11);
     }
     {
@@ -89,6 +112,11 @@ TEST_F (Taskbar, AReopenedBarShowsTheFactoryPresetTheStateCameFromWithoutApplyin
         EXPECT_EQ (shown (*bar), "Default") << "after a user preset file";
         bar->nextButton.onClick();
         EXPECT_EQ (shown (*bar), "001 - Warm Tube Subtle");
+        TaskbarComponent::runMenuItem (bar.get(), TaskbarComponent::resetItem);
+    }
+    {
+        auto bar = openBar();
+        EXPECT_EQ (shown (*bar), "Default") << "after the menu's reset";
     }
 }
 
@@ -96,6 +124,8 @@ TEST_F (Taskbar, PreviousAndNextStopAtDefaultAtBothEndsOfTheFactoryList)
 {
     auto bar = openBar();
     auto& manager = bar->getPresetManager();
+    learnMapping (processor.midiLearnManager, 7, 1, "tone");
+    const auto mappings = processor.midiLearnManager.copyMappings();
 
     const struct { int from; bool next; juce::String shows; int index; } cases[] = {
         { -1, false, "Default", -1 },
@@ -115,55 +145,155 @@ TEST_F (Taskbar, PreviousAndNextStopAtDefaultAtBothEndsOfTheFactoryList)
         (c.next ? bar->nextButton : bar->previousButton).onClick();
         EXPECT_EQ (shown (*bar), c.shows) << c.from << (c.next ? " next" : " previous");
         EXPECT_EQ (manager.currentIndex, c.index) << c.from << (c.next ? " next" : " previous");
+
+        // "Default" reached with an arrow is every parameter at its default, as its name says.
+        if (c.index == -1)
+            expectEveryParameterAtItsDefault (processor, c.next ? "next to Default" : "previous to Default");
     }
+
+    EXPECT_EQ (processor.midiLearnManager.copyMappings(), mappings) << "the MIDI mappings stay";
 }
 
 TEST_F (Taskbar, ResetSetsEveryParameterToItsDefaultAndNextContinuesFromTheLastFactoryPreset)
 {
     auto bar = openBar();
     moveAwayFromDefaults (processor);
-    bar->presetBox.setSelectedId (5 + 1, juce::sendNotificationSync);
+    bar->presetBox.listClosed (5 + 1);
     ASSERT_EQ (bar->getPresetManager().currentIndex, 4);
 
     TaskbarComponent::runMenuItem (bar.get(), TaskbarComponent::resetItem);
 
-    for (auto* parameter : processor.getParameters())
-    {
-        const auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
-        EXPECT_FLOAT_EQ (ranged.getValue(), ranged.getDefaultValue()) << ranged.getParameterID();
-        EXPECT_FLOAT_EQ (parameterInUnits (processor, ranged.getParameterID()), ranged.convertFrom0to1 (ranged.getDefaultValue()))
-            << ranged.getParameterID() << ": the listeners heard it";
-    }
+    expectEveryParameterAtItsDefault (processor, "Reset");
     EXPECT_EQ (shown (*bar), "Default");
 
     bar->nextButton.onClick();
     EXPECT_EQ (shown (*bar), "006 - Analog Tube I Medium");
 }
 
-TEST_F (Taskbar, TheBoxShowsTheNameAgainOnlyWhenALoadedFileWasReadOrRefused)
+TEST_F (Taskbar, ChoosingAPresetFromTheListAppliesItAlsoWhenItIsTheOneShown)
+{
+    auto bar = openBar();
+    bar->presetBox.listClosed (3 + 1);
+    ASSERT_EQ (shown (*bar), "003 - Warm Tube Hot");
+    const auto applied = takeSnapshot (processor).parameterValues;
+
+    // Knob changes, then the same preset again from the list: the preset's values come back.
+    setParameterInUnits (processor, "m1drive", 23.0f);
+    setParameterInUnits (processor, "tone", 40.0f);
+    bar->presetBox.listClosed (3 + 1);
+    EXPECT_EQ (takeSnapshot (processor).parameterValues, applied);
+    EXPECT_EQ (shown (*bar), "003 - Warm Tube Hot");
+
+    // A dismissed list changes nothing.
+    setParameterInUnits (processor, "tone", 40.0f);
+    const auto before = takeSnapshot (processor);
+    bar->presetBox.listClosed (0);
+    EXPECT_EQ (takeSnapshot (processor), before);
+
+    // The keys that step through the box's items apply what they select.
+    bar->presetBox.setSelectedId (9 + 1, juce::sendNotificationSync);
+    EXPECT_EQ (bar->getPresetManager().currentIndex, 8);
+}
+
+TEST_F (Taskbar, AfterTheLoadDialogTheBoxShowsTheCurrentPresetAndARefusedFileIsNamedWithItsReason)
 {
     auto bar = openBar();
     const auto& manager = bar->getPresetManager();
+    bar->presetBox.listClosed (2 + 1);
 
-    // As after choosing "Load Custom Preset..." and a file that is no preset file: the box keeps
-    // the item's text.
+    // As after "Load Custom Preset..." chosen with the keys, which shows the item until the
+    // dialog closes: cancelled, the box shows the current preset again and nothing is said.
     bar->presetBox.setSelectedId (1, juce::dontSendNotification);
-    TaskbarComponent::finishLoading (bar.get(), home.folder().getChildFile ("Bright.txt"));
     TaskbarComponent::finishLoading (bar.get(), juce::File());
-    EXPECT_EQ (shown (*bar), "Load Custom Preset...");
+    EXPECT_EQ (shown (*bar), "002 - Warm Tube Medium");
+    EXPECT_TRUE (problems.isEmpty());
 
-    TaskbarComponent::finishLoading (bar.get(), presetFile ("Broken.scv", R"(<PARAM id="tone" value="loud"/>)"));
-    EXPECT_EQ (shown (*bar), "001 - Warm Tube Subtle") << "refused: the current name again";
+    const auto before = takeSnapshot (processor);
+    const struct { juce::File file; const char* reason; } refused[] = {
+        { presetFile ("Bright.txt", R"(<PARAM id="tone" value="5"/>)"), "Preset files end in .scv." },
+        { presetFile ("Broken.scv", R"(<PARAM id="tone" value="loud"/>)"), "It is not a preset of this plug-in, or it is damaged." },
+    };
+    for (const auto& c : refused)
+    {
+        problems.clear();
+        bar->presetBox.setSelectedId (1, juce::dontSendNotification);
+        TaskbarComponent::finishLoading (bar.get(), c.file);
+        EXPECT_EQ (shown (*bar), "002 - Warm Tube Medium") << c.reason;
+        EXPECT_EQ (problems, juce::StringArray ("The preset was not loaded: " + c.file.getFullPathName() + "\n\n" + c.reason));
+    }
+    EXPECT_EQ (takeSnapshot (processor), before);
 
     // A user preset named like a factory preset selects that item, while the index says no
     // factory preset.
     TaskbarComponent::finishLoading (bar.get(), presetFile (manager.factoryPresets[2].name + ".scv", {}));
     EXPECT_EQ (bar->presetBox.getSelectedId(), 2 + 2);
     EXPECT_EQ (manager.currentIndex, -1);
+}
 
+TEST_F (Taskbar, ALoadedPresetKeepsTheLiveMidiMappingsThroughAHostSaveAndRestore)
+{
+    auto bar = openBar();
+    learnMapping (processor.midiLearnManager, 20, 2, "m1mix");
+    const auto live = processor.midiLearnManager.copyMappings();
+
+    // A shared file that brings bindings of its own.
+    TaskbarComponent::finishLoading (bar.get(), presetFile ("Shared.scv",
+        R"(<PARAM id="tone" value="-15"/><MIDI_MAPPINGS><MAP cc="1" ch="1" param="focus"/></MIDI_MAPPINGS>)"));
+    ASSERT_EQ (shown (*bar), "Shared");
+    EXPECT_EQ (processor.midiLearnManager.copyMappings(), live);
+    EXPECT_EQ (processor.midiLearnManager.parameterFor (2, 20), processor.apvts.getParameter ("m1mix"));
+    EXPECT_EQ (processor.midiLearnManager.parameterFor (1, 1), nullptr);
+
+    // The host saves the session and opens it again in a new instance.
+    juce::MemoryBlock session;
+    processor.getStateInformation (session);
+    KRScorvaneAudioProcessor reopened;
+    reopened.setStateInformation (session.getData(), (int) session.getSize());
+    EXPECT_EQ (reopened.midiLearnManager.copyMappings(), live);
+    EXPECT_EQ (reopened.midiLearnManager.parameterFor (2, 20), reopened.apvts.getParameter ("m1mix"));
+    EXPECT_FLOAT_EQ (parameterInUnits (reopened, "tone"), -15.0f);
+}
+
+TEST_F (Taskbar, ASaveAsksBeforeReplacingAFileTheDialogDidNotShowAndNamesAFailure)
+{
+    auto bar = openBar();
+    const auto existing = home.folder().getChildFile ("Bright.scv");
+    ASSERT_TRUE (existing.replaceWithText ("kept"));
+
+    // Chosen as Bright.txt: the .scv ending turns it into the existing Bright.scv.
+    TaskbarComponent::finishSaving (bar.get(), home.folder().getChildFile ("Bright.txt"));
+    ASSERT_EQ (questions.size(), 1);
+    EXPECT_TRUE (questions[0].startsWith ("Bright.scv already exists in " + home.folder().getFullPathName())) << questions[0];
+    EXPECT_EQ (existing.loadFileAsString(), "kept") << "nothing is written before the answer";
+
+    pendingAnswer (false);
+    EXPECT_EQ (existing.loadFileAsString(), "kept");
+    EXPECT_EQ (shown (*bar), "Default");
+
+    TaskbarComponent::finishSaving (bar.get(), home.folder().getChildFile ("Bright.txt"));
+    ASSERT_EQ (questions.size(), 2);
+    pendingAnswer (true);
+    EXPECT_TRUE (existing.loadFileAsString().contains ("<PARAMETERS>"));
+    EXPECT_EQ (shown (*bar), "Bright");
+
+    // The file chosen exactly is replaced without a question, as the dialog showed it; a name
+    // that gets its ending but names no file yet needs none either.
+    ASSERT_TRUE (existing.replaceWithText ("kept"));
+    TaskbarComponent::finishSaving (bar.get(), existing);
     TaskbarComponent::finishSaving (bar.get(), home.folder().getChildFile ("Saved"));
+    EXPECT_EQ (questions.size(), 2);
+    EXPECT_TRUE (existing.loadFileAsString().contains ("<PARAMETERS>"));
     EXPECT_EQ (shown (*bar), "Saved");
     EXPECT_EQ (bar->presetBox.getSelectedId(), 0);
+    EXPECT_TRUE (problems.isEmpty());
+
+    // A save that fails names the file and the reason, and the box keeps the current name.
+    TaskbarComponent::finishSaving (bar.get(), home.folder().getChildFile ("Missing/Dark"));
+    ASSERT_EQ (problems.size(), 1);
+    EXPECT_TRUE (problems[0].startsWith ("The preset was not saved: " + home.folder().getChildFile ("Missing/Dark.scv").getFullPathName()
+                                         + "\n\nThe folder cannot be written to"))
+        << problems[0];
+    EXPECT_EQ (shown (*bar), "Saved");
 }
 
 TEST_F (Taskbar, ADialogOrMenuThatReturnsAfterTheWindowClosedDoesNothing)
@@ -176,10 +306,13 @@ TEST_F (Taskbar, ADialogOrMenuThatReturnsAfterTheWindowClosedDoesNothing)
 
     TaskbarComponent::finishLoading (closed, presetFile ("Late.scv", R"(<PARAM id="tone" value="5"/>)"));
     TaskbarComponent::finishSaving (closed, home.folder().getChildFile ("Late save"));
+    TaskbarComponent::finishReplacing (closed, home.folder().getChildFile ("Late.scv"), true);
     TaskbarComponent::runMenuItem (closed, TaskbarComponent::resetItem);
 
     EXPECT_EQ (takeSnapshot (processor), before);
     EXPECT_FALSE (home.folder().getChildFile ("Late save.scv").exists());
+    EXPECT_EQ (home.folder().getChildFile ("Late.scv").loadFileAsString(), R"(<PARAMETERS><PARAM id="tone" value="5"/></PARAMETERS>)");
+    EXPECT_TRUE (problems.isEmpty());
 }
 
 TEST_F (Taskbar, TheMidiItemsRunTheEditorsCallbacksWhenSet)

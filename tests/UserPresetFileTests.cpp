@@ -6,6 +6,7 @@
 #include "presets/UserPresetFile.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
 #include "support/Internals.h"
 #include "support/ProcessorSnapshot.h"
 #include "support/ScopedTemporaryHome.h"
@@ -18,7 +19,6 @@
 #include <sys/resource.h>
 
 using namespace scorvane::testing;
-using scorvane::presets::UserPresetLoad;
 
 namespace
 {
@@ -88,7 +88,7 @@ TEST_F (UserPresetFile, ASaveWritesTheWholeStateAsIndentedXmlWithCrLfLineEnds)
     for (const auto& line : lines)
         expectedChildren << line.second;
 
-    ASSERT_TRUE (scorvane::presets::saveUserPresetFile (home.folder().getChildFile ("Bright"), manager));
+    ASSERT_TRUE (scorvane::presets::saveUserPresetFile (home.folder().getChildFile ("Bright"), manager).wasOk());
 
     juce::MemoryBlock saved;
     ASSERT_TRUE (home.folder().getChildFile ("Bright.scv").loadFileAsData (saved));
@@ -116,7 +116,7 @@ TEST_F (UserPresetFile, ASavedNameEndsInScvWhateverTheDialogReturned)
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (scorvane::presets::saveUserPresetFile (folder.getChildFile (c.chosen), manager)) << c.chosen;
+        ASSERT_TRUE (scorvane::presets::saveUserPresetFile (folder.getChildFile (c.chosen), manager).wasOk()) << c.chosen;
         EXPECT_TRUE (folder.getChildFile (c.written).existsAsFile()) << c.chosen;
         EXPECT_EQ (manager.currentName, c.name) << c.chosen;
     }
@@ -128,7 +128,8 @@ TEST_F (UserPresetFile, AFailedWriteLeavesTheTargetAndTheCurrentPresetAsTheyWere
     const auto before = current();
 
     // A folder that does not exist: no temporary file can be opened.
-    EXPECT_FALSE (scorvane::presets::saveUserPresetFile (home.folder().getChildFile ("Missing/Bright"), manager));
+    const auto missing = scorvane::presets::saveUserPresetFile (home.folder().getChildFile ("Missing/Bright"), manager);
+    EXPECT_TRUE (missing.getErrorMessage().startsWith ("The folder cannot be written to")) << missing.getErrorMessage();
     EXPECT_TRUE (current() == before);
 
     // A write cut short (a full disk; here a file size limit, which binds root too). The stream
@@ -146,7 +147,7 @@ TEST_F (UserPresetFile, AFailedWriteLeavesTheTargetAndTheCurrentPresetAsTheyWere
     setrlimit (RLIMIT_FSIZE, &previous);
     std::signal (SIGXFSZ, previousHandler);
 
-    EXPECT_FALSE (saved);
+    EXPECT_EQ (saved.getErrorMessage(), "The file could not be written whole (is the disk full?).");
     EXPECT_EQ (target.loadFileAsString(), "the file as it was");
     EXPECT_TRUE (current() == before);
     EXPECT_EQ (home.folder().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary file is left";
@@ -168,33 +169,45 @@ TEST_F (UserPresetFile, EveryRefusedFileChangesNothing)
     const juce::File folder = home.folder().getChildFile ("Folder.scv");
     folder.createDirectory();
 
-    struct Case { const char* what; juce::File file; UserPresetLoad result; };
+    // Each with the reason the user is shown.
+    const auto notAPreset = "It is not a preset of this plug-in, or it is damaged.";
+    const auto tooLarge = "The file is larger than 1 MiB; a preset takes a few KiB.";
+    const auto padded = [&] (const char* name, size_t size)
+    {
+        auto text = good();
+        return fileWithText (name, text + juce::String::repeatedString (" ", (int) (size - text.getNumBytesAsUTF8())));
+    };
+
+    struct Case { const char* what; juce::File file; juce::String reason; };
     const Case cases[] = {
-        { "no file (a cancelled dialog)", juce::File(), UserPresetLoad::notAPresetFile },
-        { "a missing file", home.folder().getChildFile ("Gone.scv"), UserPresetLoad::notAPresetFile },
-        { "a folder", folder, UserPresetLoad::notAPresetFile },
-        { "another extension", fileWithText ("Bright.txt", good()), UserPresetLoad::notAPresetFile },
-        { "an empty file", fileWithText ("Empty.scv", {}), UserPresetLoad::notAPresetFile },
-        { "text that is not XML", fileWithText ("Text.scv", "PARAMETERS"), UserPresetLoad::refused },
-        { "another root", fileWithText ("Other.scv", good ("PRESET")), UserPresetLoad::refused },
-        { "a value that is not a number", fileWithText ("Nan.scv", withTone ("nan")), UserPresetLoad::refused },
-        { "an infinite value", fileWithText ("Inf.scv", withTone ("inf")), UserPresetLoad::refused },
-        { "a value too large for a number", fileWithText ("Huge.scv", withTone ("1e999")), UserPresetLoad::refused },
-        { "a value that is text", fileWithText ("Word.scv", withTone ("loud")), UserPresetLoad::refused },
-        { "text that is not UTF-8", fileWith ("Latin.scv", juce::MemoryBlock (notUtf8.data(), notUtf8.size())), UserPresetLoad::refused },
+        { "no file", juce::File(), "The file does not exist." },
+        { "a missing file", home.folder().getChildFile ("Gone.scv"), "The file does not exist." },
+        { "a folder", folder, "It is a folder, not a preset file." },
+        { "another extension", fileWithText ("Bright.txt", good()), "Preset files end in .scv." },
+        { "an empty file", [&] { const auto file = home.folder().getChildFile ("Empty.scv"); file.create(); return file; }(), "The file is empty." },
+        { "text that is not XML", fileWithText ("Text.scv", "PARAMETERS"), notAPreset },
+        { "another root", fileWithText ("Other.scv", good ("PRESET")), notAPreset },
+        { "a value that is not a number", fileWithText ("Nan.scv", withTone ("nan")), notAPreset },
+        { "an infinite value", fileWithText ("Inf.scv", withTone ("inf")), notAPreset },
+        { "a value too large for a number", fileWithText ("Huge.scv", withTone ("1e999")), notAPreset },
+        { "a value that is text", fileWithText ("Word.scv", withTone ("loud")), notAPreset },
+        { "text that is not UTF-8", fileWith ("Latin.scv", juce::MemoryBlock (notUtf8.data(), notUtf8.size())), notAPreset },
         { "UTF-16 text", fileWith ("Wide.scv", [&] { juce::MemoryOutputStream s; s.writeText (good(), true, true, nullptr); return s.getMemoryBlock(); }()),
-          UserPresetLoad::refused },
+          notAPreset },
         { "nesting deep enough to overflow the parser",
-          fileWithText ("Deep.scv", stateTextWith ("PARAMETERS", repeated ("<a>", 1000000))), UserPresetLoad::refused },
-        { "a repeated attribute", fileWithText ("Twice.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" id="focus" value="1"/>)")),
-          UserPresetLoad::refused },
+          fileWithText ("Deep.scv", stateTextWith ("PARAMETERS", repeated ("<a>", 300000))), notAPreset },
+        { "a repeated attribute", fileWithText ("Attribute.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" id="focus" value="1"/>)")),
+          notAPreset },
         { "a processing instruction inside the tree",
-          fileWithText ("Pi.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" value="5"/><?pi?>text)")), UserPresetLoad::refused },
+          fileWithText ("Pi.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" value="5"/><?pi?>text)")), notAPreset },
+        { "a parameter named twice",
+          fileWithText ("Twice.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" value="5"/><PARAM id="tone" value="6"/>)")), notAPreset },
+        { "a well-formed state past the size limit", padded ("Bloated.scv", scorvane::maximumStateTextSize + 1), tooLarge },
     };
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ (scorvane::presets::loadUserPresetFile (c.file, manager), c.result) << c.what;
+        EXPECT_EQ (scorvane::presets::loadUserPresetFile (c.file, manager).getErrorMessage(), c.reason) << c.what;
         EXPECT_EQ (takeSnapshot (processor), snapshot) << c.what << ": " << takeSnapshot (processor).firstDifferenceFrom (snapshot);
         EXPECT_TRUE (current() == before) << c.what;
     }
@@ -214,7 +227,7 @@ TEST_F (UserPresetFile, ALoadedFileSetsEveryParameterAndMarksTheStateAsNoFactory
     text << stateTextWith ("parameters", R"(<PARAM id="tone" value="-30"/><PARAM id="m2drive" value="12"/>)");
     ASSERT_TRUE (file.replaceWithData (text.getData(), text.getDataSize()));
 
-    ASSERT_EQ (scorvane::presets::loadUserPresetFile (file, manager), UserPresetLoad::loaded);
+    ASSERT_TRUE (scorvane::presets::loadUserPresetFile (file, manager).wasOk());
 
     for (auto* parameter : processor.getParameters())
     {
@@ -233,14 +246,38 @@ TEST_F (UserPresetFile, ALoadedFileSetsEveryParameterAndMarksTheStateAsNoFactory
 TEST_F (UserPresetFile, ASavedFileLoadsBackToTheSameValues)
 {
     moveAwayFromDefaults (processor);
-    ASSERT_TRUE (scorvane::presets::saveUserPresetFile (home.folder().getChildFile ("Mine"), manager));
+    ASSERT_TRUE (scorvane::presets::saveUserPresetFile (home.folder().getChildFile ("Mine"), manager).wasOk());
     const auto saved = takeSnapshot (processor).parameterValues;
 
     manager.loadFactoryPreset (200);
-    ASSERT_EQ (scorvane::presets::loadUserPresetFile (home.folder().getChildFile ("Mine.scv"), manager), UserPresetLoad::loaded);
+    ASSERT_TRUE (scorvane::presets::loadUserPresetFile (home.folder().getChildFile ("Mine.scv"), manager).wasOk());
 
     auto loaded = takeSnapshot (processor).parameterValues;
     const auto presetIndex = (size_t) processor.getParameters().indexOf (processor.apvts.getParameter (ScorvaneParams::presetIndexID));
     loaded[presetIndex] = saved[presetIndex]; // the load marks the state as no factory preset
     EXPECT_EQ (loaded, saved);
+}
+
+TEST_F (UserPresetFile, AFileOfTheSizeLimitIsReadAndWhatItDoesNotHoldForTheProcessorIsNotSavedAgain)
+{
+    // Padded to the limit, with an unknown parameter, a foreign element and an attribute the
+    // processor does not read: it loads, and a save writes only what the plug-in itself writes.
+    auto text = stateTextWith ("PARAMETERS", R"(<PARAM id="tone" value="-20" unit="%"/><PARAM id="m9drive" value="1"/><NOTE>mine</NOTE>)");
+    text += juce::String::repeatedString (" ", (int) (scorvane::maximumStateTextSize - text.getNumBytesAsUTF8()));
+    ASSERT_TRUE (scorvane::presets::loadUserPresetFile (fileWithText ("Full.scv", text), manager).wasOk());
+    EXPECT_FLOAT_EQ (parameterInUnits (processor, "tone"), -20.0f);
+
+    ASSERT_TRUE (scorvane::presets::saveUserPresetFile (home.folder().getChildFile ("Again"), manager).wasOk());
+    const auto saved = juce::parseXML (home.folder().getChildFile ("Again.scv"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getNumChildElements(), processor.getParameters().size() + 1) << "every parameter and the mappings";
+    for (const auto* child : saved->getChildIterator())
+    {
+        if (child->getTagName() == "MIDI_MAPPINGS")
+            continue;
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_NE (processor.apvts.getParameter (child->getStringAttribute ("id")), nullptr) << child->getStringAttribute ("id");
+        ASSERT_EQ (child->getNumAttributes(), 2) << child->getStringAttribute ("id");
+        EXPECT_EQ (child->getAttributeName (1), "value");
+    }
 }

@@ -1,12 +1,14 @@
 // libFuzzer target for the state restore and for loading user preset files. Every input goes to
 // setStateInformation of a processor that holds a known, non-default state. Afterwards the
 // processor must hold either exactly that state (the blob was refused) or exactly what the blob
-// describes (it was taken whole): every parameter named in the blob at the blob's value, every
-// other parameter where it was, the mapping list as the blob lists it. The same bytes then go,
-// as the contents of a user preset file, to the preset bar's load: refused, the processor and the
-// current preset are as they were; taken, every parameter holds the file's value or its default,
-// the state is marked as no factory preset, and the live mappings are untouched. Anything in
-// between stops the run, as do crashes, hangs and what the sanitizers find.
+// describes (it was taken whole): every parameter named by a "PARAM" element of the blob at the
+// blob's value, every other parameter where it was, the mapping list as the blob lists it (less
+// bindings of no parameter and those a later one replaces). A blob that names a parameter twice
+// must be refused. The same bytes then go, as the contents of a user preset file, to the preset
+// bar's load: refused, the processor and the current preset are as they were; taken, every
+// parameter holds the file's value or its default, the state is marked as no factory preset,
+// and the live mappings are untouched and are what the state now saves. Anything in between
+// stops the run, as do crashes, hangs and what the sanitizers find.
 
 #include "presets/PresetManager.h"
 #include "presets/UserPresetFile.h"
@@ -16,6 +18,7 @@
 #include "support/ProcessorSnapshot.h"
 #include "support/ScopedTemporaryHome.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -74,16 +77,23 @@ juce::ValueTree treeOfTheBlob (const uint8_t* data, size_t size)
     return juce::ValueTree::fromXml (*xml);
 }
 
-// A property's integer when its text is a plain small number; other texts are left unchecked.
-bool plainInteger (const juce::var& property, int& value)
+// The "PARAM" children of the tree that name the parameter (element names are exact).
+std::vector<juce::ValueTree> elementsNaming (const juce::ValueTree& tree, const juce::String& id)
 {
-    const auto text = property.toString();
-    if (! property.isString() || text.isEmpty() || text.length() > 9
-        || ! text.trimCharactersAtStart ("-").containsOnly ("0123456789") || text.lastIndexOfChar ('-') > 0)
-        return false;
+    std::vector<juce::ValueTree> found;
+    for (const auto& child : tree)
+        if (child.hasType ("PARAM") && child.getProperty ("id").toString() == id)
+            found.push_back (child);
+    return found;
+}
 
-    value = text.getIntValue();
-    return true;
+// Whether the tree names one of the processor's parameters twice, which no state may.
+bool namesAParameterTwice (KRScorvaneAudioProcessor& processor, const juce::ValueTree& tree)
+{
+    for (auto* parameter : processor.getParameters())
+        if (elementsNaming (tree, static_cast<juce::RangedAudioParameter*> (parameter)->getParameterID()).size() > 1)
+            return true;
+    return false;
 }
 
 // What a parameter the tree does not name holds afterwards: a host's state leaves it where it
@@ -94,7 +104,7 @@ enum class Unnamed { keepsItsValue, takesItsDefault };
 bool parametersFollow (KRScorvaneAudioProcessor& processor, const juce::ValueTree& tree, const ProcessorSnapshot& baseline,
                        Unnamed unnamed)
 {
-    static const juce::Identifier idProperty { "id" }, valueProperty { "value" };
+    static const juce::Identifier valueProperty { "value" };
     const auto& parameters = processor.getParameters();
 
     for (int index = 0; index < parameters.size(); ++index)
@@ -104,11 +114,8 @@ bool parametersFollow (KRScorvaneAudioProcessor& processor, const juce::ValueTre
         if (! std::isfinite (actual) || actual < 0.0f || actual > 1.0f)
             return false;
 
-        // The last child that names the parameter decides, as the parameter tree reads it.
-        juce::ValueTree named;
-        for (const auto& child : tree)
-            if (child.getProperty (idProperty).toString() == parameter->getParameterID())
-                named = child;
+        const auto elements = elementsNaming (tree, parameter->getParameterID());
+        const auto named = elements.empty() ? juce::ValueTree() : elements.front();
 
         float expected = unnamed == Unnamed::keepsItsValue ? baseline.parameterValues[(size_t) index]
                                                            : parameter->getDefaultValue();
@@ -127,39 +134,57 @@ bool parametersFollow (KRScorvaneAudioProcessor& processor, const juce::ValueTre
     return true;
 }
 
+// The bindings a tree lists as a restore keeps them: read as the MIDI learn manager reads a
+// binding (its number conversion is the unit tests' concern), those of no parameter left out, and
+// of two for one controller and channel or for one parameter only the later.
+std::vector<MidiLearnManager::Mapping> bindingsOf (KRScorvaneAudioProcessor& processor, const juce::ValueTree& tree)
+{
+    juce::ValueTree saved;
+    for (const auto& child : tree)
+        if (child.hasType ("MIDI_MAPPINGS"))
+        {
+            saved = child;
+            break;
+        }
+
+    std::vector<MidiLearnManager::Mapping> listed;
+    for (const auto& map : saved)
+    {
+        auto mapping = MidiLearnManager::mappingFrom (map);
+        if (processor.apvts.getParameter (mapping.param) != nullptr)
+            listed.push_back (mapping);
+    }
+
+    std::vector<MidiLearnManager::Mapping> kept;
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        const auto replacedLater = std::any_of (listed.begin() + (std::ptrdiff_t) i + 1, listed.end(), [&] (const auto& later)
+                                                { return (later.cc == listed[i].cc && later.ch == listed[i].ch) || later.param == listed[i].param; });
+        if (! replacedLater)
+            kept.push_back (listed[i]);
+    }
+    return kept;
+}
+
 // Whether the live mapping list and lookup table are what the tree lists.
 bool mappingsFollow (KRScorvaneAudioProcessor& processor, const juce::ValueTree& tree)
 {
     const auto mappings = processor.midiLearnManager.copyMappings();
-    const auto saved = tree.getChildWithName ("MIDI_MAPPINGS");
-    if ((int) mappings.size() != saved.getNumChildren())
+    if (mappings != bindingsOf (processor, tree))
         return false;
 
-    for (int i = 0; i < saved.getNumChildren(); ++i)
+    for (const auto& mapping : mappings)
     {
-        const auto map = saved.getChild (i);
-        const auto& mapping = mappings[(size_t) i];
-        if (mapping.param != map.getProperty ("param", juce::String()).toString())
-            return false;
-
-        int number = 0;
-        if (! map.hasProperty ("cc") ? mapping.cc != -1 : (plainInteger (map.getProperty ("cc"), number) && mapping.cc != number))
-            return false;
-        if (! map.hasProperty ("ch") ? mapping.ch != -1 : (plainInteger (map.getProperty ("ch"), number) && mapping.ch != number))
-            return false;
-
-        // A valid binding names its parameter in the table unless a later one took the entry.
+        // A valid binding names its parameter in the table: no later one took the entry.
         const auto* bound = processor.midiLearnManager.parameterFor (mapping.ch, mapping.cc);
-        const auto* wanted = processor.apvts.getParameter (mapping.param);
         const auto validEntry = mapping.ch >= 1 && mapping.ch <= 16 && mapping.cc >= 0 && mapping.cc < 128;
-        if (validEntry && wanted != nullptr && bound == nullptr)
-            return false;
-        if (! validEntry && bound != nullptr)
+        if (validEntry ? bound != processor.apvts.getParameter (mapping.param) : bound != nullptr)
             return false;
     }
 
     return true;
 }
+
 void checkHostRestore (Fixture& fixture, const uint8_t* data, size_t size)
 {
     auto& processor = fixture.processor;
@@ -169,10 +194,10 @@ void checkHostRestore (Fixture& fixture, const uint8_t* data, size_t size)
     const auto after = takeSnapshot (processor);
 
     const auto tree = treeOfTheBlob (data, size);
-    if (! tree.isValid())
+    if (! tree.isValid() || namesAParameterTwice (processor, tree))
     {
         if (after != fixture.baseline)
-            fail ("a blob that is not a state changed the state");
+            fail ("a blob that is not a state, or names a parameter twice, changed the state");
         return;
     }
 
@@ -203,7 +228,7 @@ void checkPresetFileLoad (Fixture& fixture, const uint8_t* data, size_t size)
     const auto result = scorvane::presets::loadUserPreset (bytes, file, presets);
     const auto after = takeSnapshot (processor);
 
-    if (result != scorvane::presets::UserPresetLoad::loaded)
+    if (result.failed())
     {
         if (after != fixture.baseline)
             fail (("a refused preset file changed the state: " + after.firstDifferenceFrom (fixture.baseline)).c_str());
@@ -212,7 +237,7 @@ void checkPresetFileLoad (Fixture& fixture, const uint8_t* data, size_t size)
         return;
     }
 
-    const auto tree = scorvane::presets::readUserPreset (bytes, "PARAMETERS");
+    const auto tree = scorvane::presets::readUserPreset (bytes, processor);
     auto* presetIndex = processor.apvts.getParameter (ScorvaneParams::presetIndexID);
     auto expected = tree.createCopy();
     for (int i = expected.getNumChildren(); --i >= 0;)
@@ -227,14 +252,16 @@ void checkPresetFileLoad (Fixture& fixture, const uint8_t* data, size_t size)
         fail ("a preset file was loaded only in part");
     if (after.mappings != fixture.baseline.mappings || after.lookupTable != fixture.baseline.lookupTable)
         fail ("loading a preset file changed the live mappings");
+    const auto savedTree = juce::ValueTree::fromXml (*scorvane::readStateBlob (after.savedState.getData(), (int) after.savedState.getSize()));
+    if (bindingsOf (processor, savedTree) != after.mappings)
+        fail ("the state saved after loading a preset file does not hold the live mappings");
     if (presets.currentName != "Input" || presets.currentIndex != -1 || presets.userPresetFolder != file.getParentDirectory())
         fail ("a loaded preset file is not the current preset");
 
-    // What the processor now holds saves and restores to the same values (the host's restore then
-    // also takes up the file's mappings).
+    // What the processor now holds saves and restores to itself, the mappings included.
     processor.setStateInformation (after.savedState.getData(), (int) after.savedState.getSize());
     const auto again = takeSnapshot (processor);
-    if (again.parameterValues != after.parameterValues || again.engineValues != after.engineValues)
+    if (again != after)
         fail (("a loaded preset does not survive its own save and restore: " + again.firstDifferenceFrom (after)).c_str());
 }
 } // namespace

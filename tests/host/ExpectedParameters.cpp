@@ -61,8 +61,8 @@ std::vector<ExpectedParameter> makeExpectedParameters()
     result.push_back (floatParameter ("focus", "Focus", 0.0f, 0.0f, steppedZeroText));
     result.push_back (choiceParameter ("oversample", "Oversample", { "Off", "2x", "4x" }, 1));
 
-    // -1..512 with default 0; the host never automates it.
-    result.push_back ({ "currentPresetIndex", "Preset Index", 1.0f / 513.0f, 0.0f, "0", {}, false });
+    // -1..512 with default -1 (no factory preset); the host never automates it.
+    result.push_back ({ "currentPresetIndex", "Preset Index", 0.0f, -1.0f, "-1", {}, false });
 
     return result;
 }

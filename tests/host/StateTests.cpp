@@ -217,6 +217,8 @@ TEST_P (HostedState, MalformedStatesLeaveTheInstanceUntouched)
         { "a tree cut short", productstate::blobWithText (goodText.substring (0, goodText.length() / 2)) },
         { "a value that is not a number",
           productstate::blobWithText (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="focus" value="nan"/><PARAM id="tone" value="90"/></PARAMETERS>)") },
+        { "a parameter named twice",
+          productstate::blobWithText (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="tone" value="90"/><PARAM id="tone" value="-90"/></PARAMETERS>)") },
         { "elements nested a hundred thousand deep",
           productstate::blobWithText (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS>)" + juce::String (deeplyNested)) },
     };

@@ -166,23 +166,24 @@ bool repeatsAnAttribute (const juce::XmlElement& element)
     return false;
 }
 
-// The "MIDI_MAPPINGS" child of the bindings a state lists, keeping, as learning does, one binding
-// per controller and channel and one per parameter: of two, the later, which owns the controller
-// in the lookup table anyway.
+// The "MIDI_MAPPINGS" child of the bindings a state lists, as learning them in that order would
+// have left them: each binding replaces any earlier one for its controller and channel or for its
+// parameter. So there is one binding per controller and channel and one per parameter, and the
+// later of two owns the controller in the lookup table, as it would from the list as stored.
 juce::ValueTree mappingsChild (const std::vector<MidiLearnManager::Mapping>& mappings)
 {
-    std::vector<const MidiLearnManager::Mapping*> kept;
-    for (auto later = mappings.rbegin(); later != mappings.rend(); ++later)
+    std::vector<MidiLearnManager::Mapping> learned;
+    for (const auto& mapping : mappings)
     {
-        const auto replaced = std::any_of (kept.begin(), kept.end(), [&] (const MidiLearnManager::Mapping* k)
-                                           { return (k->cc == later->cc && k->ch == later->ch) || k->param == later->param; });
-        if (! replaced)
-            kept.push_back (&*later);
+        learned.erase (std::remove_if (learned.begin(), learned.end(), [&] (const MidiLearnManager::Mapping& earlier)
+                                       { return (earlier.cc == mapping.cc && earlier.ch == mapping.ch) || earlier.param == mapping.param; }),
+                       learned.end());
+        learned.push_back (mapping);
     }
 
     juce::ValueTree child (MidiLearnManager::mappingsType);
-    for (auto mapping = kept.rbegin(); mapping != kept.rend(); ++mapping)
-        child.appendChild (MidiLearnManager::treeOf (**mapping), nullptr);
+    for (const auto& mapping : learned)
+        child.appendChild (MidiLearnManager::treeOf (mapping), nullptr);
     return child;
 }
 } // namespace

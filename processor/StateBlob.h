@@ -49,8 +49,8 @@ enum class UnnamedParameters
 // `unnamed` says, in the processor's order; then the state's first "MIDI_MAPPINGS" element, if it has one, as the MIDI
 // learn manager writes it. Dropped: elements and attributes the plug-in does not read (an
 // unknown parameter, say one of a later version, or anything foreign), bindings that name no
-// parameter, and of two bindings for one controller and channel or for one parameter the earlier
-// one, as learning would have replaced it (the later one owns the controller in any case).
+// parameter, and every binding that a later one for the same controller and channel or the same
+// parameter replaces, as learning them in order would have.
 juce::ValueTree acceptableStateTree (const juce::XmlElement& root, const juce::String& stateType,
                                      const juce::Array<juce::AudioProcessorParameter*>& parameters,
                                      UnnamedParameters unnamed);

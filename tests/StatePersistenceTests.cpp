@@ -311,7 +311,7 @@ TEST_F (StatePersistence, InertBindingsOfKnownParametersAreKeptAndWrittenBackAsI
 
 TEST_F (StatePersistence, OfTwoBindingsForOneControllerOrOneParameterTheLaterIsKept)
 {
-    // As learning would have left them: the later binding replaced the earlier one.
+    // As learning them in order would have left them: a later binding replaces an earlier one.
     restore (processor, stateBlobWithText (stateTextWith (
         R"(<MIDI_MAPPINGS>)"
         R"(<MAP cc="7" ch="1" param="tone"/><MAP cc="9" ch="3" param="m1mix"/><MAP cc="7" ch="1" param="focus"/>)"
@@ -321,6 +321,13 @@ TEST_F (StatePersistence, OfTwoBindingsForOneControllerOrOneParameterTheLaterIsK
     EXPECT_EQ (processor.midiLearnManager.copyMappings(), (std::vector<Mapping> { { 7, 1, "focus" }, { 10, 3, "m1mix" } }));
     EXPECT_EQ (processor.midiLearnManager.parameterFor (1, 7), processor.apvts.getParameter ("focus"));
     EXPECT_EQ (processor.midiLearnManager.parameterFor (3, 9), nullptr);
+
+    // A replaced binding replaces nothing more: "tone" goes with "focus" on controller 7, and
+    // "focus" moves on to controller 8, which leaves controller 7 unbound.
+    restore (processor, stateBlobWithText (stateTextWith (
+        R"(<MIDI_MAPPINGS><MAP cc="7" ch="1" param="tone"/><MAP cc="7" ch="1" param="focus"/><MAP cc="8" ch="1" param="focus"/></MIDI_MAPPINGS>)")));
+    EXPECT_EQ (processor.midiLearnManager.copyMappings(), (std::vector<Mapping> { { 8, 1, "focus" } }));
+    EXPECT_EQ (processor.midiLearnManager.parameterFor (1, 7), nullptr);
 }
 
 TEST_F (StatePersistence, AStateHoldsEachParameterOnceWithItsValueAndNothingTheProcessorDoesNotRead)

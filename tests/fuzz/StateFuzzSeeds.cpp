@@ -56,6 +56,7 @@ int main (int argc, char** argv)
     write (folder, "inert-mappings", stateBlobWithText (declaration + R"(<PARAMETERS><MIDI_MAPPINGS><MAP cc="200" ch="0" param="focus"/><MAP cc="7" param="tone"/><OTHER cc="7" ch="1" param="m1drive"/><MAP/></MIDI_MAPPINGS></PARAMETERS>)"));
     const auto partialPreset = juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf")) + declaration + R"(<parameters><PARAM id="tone" value="-12.5"/></parameters>)";
     folder.getChildFile ("preset-partial").replaceWithText (partialPreset, false, false, "\r\n");
+    write (folder, "foreign-and-duplicates", stateBlobWithText (declaration + R"(<PARAMETERS><PARAM id="tone" value="3"/><PARAM id="m7drive" value="1"/><EXTRA id="focus" value="9"/><MIDI_MAPPINGS><MAP cc="7" ch="1" param="tone"/><MAP cc="7" ch="1" param="focus"/><MAP cc="8" ch="1" param="focus"/></MIDI_MAPPINGS><PARAM id="tone" value="4"/></PARAMETERS>)"));
     write (folder, "long-length-field", rawStateBlob (0x21324356, 0x7fffffff, (declaration + R"(<PARAMETERS><PARAM id="lowCut" value="120"/></PARAMETERS>)").toStdString()));
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "editor/EditorLayout.h"
 
+#include <cmath>
+
 namespace scorvane::layout
 {
 CanvasScale CanvasScale::forWindow (int width, int height)
@@ -33,6 +35,14 @@ juce::Rectangle<int> CanvasScale::toBandSliderHotSpot (const juce::Rectangle<flo
 float CanvasScale::labelFontHeight() const
 {
     return juce::jmax (12.5f * y, 7.0f);
+}
+
+juce::Rectangle<int> CanvasScale::toValueLabelBounds (const juce::Rectangle<float>& design, float artAboveBottom) const
+{
+    const auto bounds = toComponentBounds (design);
+    const auto top = artAboveBottom > 0.0f ? juce::jmax (bounds.getY(), juce::roundToInt (artAboveBottom * y) + 1) : bounds.getY();
+    const auto height = juce::jmax (bounds.getHeight(), (int) std::ceil (labelFontHeight()));
+    return bounds.withY (top).withHeight (height);
 }
 
 float menuScaleForWidth (int width)

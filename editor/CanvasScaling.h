@@ -25,6 +25,11 @@ struct CanvasScale
 
     // Height of the value labels' font, never below 7 pixels so the smallest window stays legible.
     float labelFontHeight() const;
+
+    // A value label's bounds: its rectangle, grown downwards to hold a line of the labels' font
+    // when the window is too small for it, and at least a pixel below the art above it whose
+    // bottom edge is `artAboveBottom` (design units; 0 for none), so that no art touches its text.
+    juce::Rectangle<int> toValueLabelBounds (const juce::Rectangle<float>& design, float artAboveBottom = 0.0f) const;
 };
 
 // The width-relative scale the popup menus size their text with; hosts that ignore the size

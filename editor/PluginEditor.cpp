@@ -318,19 +318,25 @@ void KRScorvaneAudioProcessorEditor::resized()
     {
         knobSliders[k].setBounds (scale.toComponentBounds (knobSpecs[k].knobBounds));
         knobLabels[k].setFont (labelFont);
-        knobLabels[k].setBounds (scale.toComponentBounds (knobSpecs[k].labelBounds));
+        const auto module = knobSpecs[k].module;
+        knobLabels[k].setBounds (scale.toValueLabelBounds (knobSpecs[k].labelBounds, module >= 0 ? layout::slider[(size_t) module].getBottom() : 0.0f));
     }
 
     for (size_t m = 0; m < (size_t) numModules; ++m)
     {
         const auto& screen = layout::screen[m];
         moduleScreens[m].setBounds (scale.toComponentBounds (screen));
-        bandSliders[m].setBounds (scale.toBandSliderHotSpot (layout::slider[m]));
         typeBoxes[m].setBounds (scale.toComponentBounds (layout::typeBox (screen)));
         bandLabels[m][0].setFont (labelFont);
         bandLabels[m][1].setFont (labelFont);
-        bandLabels[m][0].setBounds (scale.toComponentBounds (layout::lowBandLabel (screen)));
-        bandLabels[m][1].setBounds (scale.toComponentBounds (layout::highBandLabel (screen)));
+        bandLabels[m][0].setBounds (scale.toValueLabelBounds (layout::lowBandLabel (screen)));
+        bandLabels[m][1].setBounds (scale.toValueLabelBounds (layout::highBandLabel (screen)));
+
+        // The band slider lies between the band labels in the screen and the knob labels under it.
+        bandSliders[m].setBounds (scale.toBandSliderHotSpot (layout::slider[m]));
+        const auto knobLabelsTop = scale.toValueLabelBounds (layout::moduleKnobLabel ((int) m, 0), layout::slider[m].getBottom()).getY();
+        bandSliders[m].setClickableRows (scale.toComponentBounds (layout::slider[m]).getVerticalRange(),
+                                         { bandLabels[m][0].getBottom(), knobLabelsTop });
     }
 
     if (magnitudeDisplay != nullptr)

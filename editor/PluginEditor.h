@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BandEdgeWriter.h"
+#include "editor/BandRangeSlider.h"
 #include "editor/FilmstripAssets.h"
 #include "editor/FilmstripFrameCache.h"
 #include "editor/KnobSpec.h"
@@ -140,7 +141,7 @@ private:
     std::array<juce::Slider, numKnobs> knobSliders;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> knobAttachments;
     std::array<scorvane::ui::ParamValueLabel, numKnobs> knobLabels;
-    std::array<juce::Slider, numModules> bandSliders;
+    std::array<scorvane::ui::BandRangeSlider, numModules> bandSliders;
     std::array<scorvane::ui::ModuleScreen, numModules> moduleScreens;
     std::array<juce::ComboBox, numModules> typeBoxes;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, numModules> typeAttachments;

@@ -144,6 +144,67 @@ TEST_F (Editor, TypedBandEdgesFollowTheGapRule)
     }
 }
 
+TEST_F (Editor, AtEverySizeClicksOnAValueLabelReachItAndTheBandSliderTakesOnlyItsTrackAndThumbs)
+{
+    const std::pair<int, int> sizes[] = { { 768, 432 }, { 800, 450 }, { 960, 540 }, { 1120, 630 },
+                                          { 1366, 768 }, { 1600, 900 }, { 1920, 1080 } };
+    editor->setVisible (true); // hit-testing starts at a visible window
+    for (const auto& [width, height] : sizes)
+    {
+        editor->setSize (width, height);
+        const auto size = juce::String (width) + "x" + juce::String (height);
+
+        std::vector<std::pair<scorvane::ui::ParamValueLabel*, int>> labels; // with the module whose slider is above, or -1
+        for (int k = 0; k < scorvane::controls::numKnobs; ++k)
+            labels.emplace_back (&EditorProbe::knobLabel (*editor, k), EditorProbe::knobSpec (*editor, k).module);
+        for (int m = 0; m < ScorvaneParams::numModules; ++m)
+            for (int edge = 0; edge < 2; ++edge)
+                labels.emplace_back (&EditorProbe::bandLabel (*editor, m, edge), -1);
+
+        for (const auto& [label, module] : labels)
+        {
+            // Every pixel of the label is the label's, and its text fits below any band slider art.
+            const auto bounds = label->getBounds();
+            int pixelsElsewhere = 0;
+            for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+                for (int x = bounds.getX(); x < bounds.getRight(); ++x)
+                    if (auto* hit = editor->getComponentAt (x, y); hit != label && (hit == nullptr || ! label->isParentOf (hit)))
+                        ++pixelsElsewhere;
+            EXPECT_EQ (pixelsElsewhere, 0) << size << " " << label->getText();
+            EXPECT_GE ((float) bounds.getHeight(), label->getFont().getHeight()) << size << " " << label->getText();
+            if (module >= 0)
+            {
+                EXPECT_GE ((float) bounds.getY(), EditorProbe::sliderRect (*editor, module).getBottom() + 0.5f) << size << " " << label->getText();
+            }
+
+            // A double-click on it opens its entry box.
+            auto* target = editor->getComponentAt (bounds.getCentre());
+            ASSERT_NE (target, nullptr);
+            const auto where = target->getLocalPoint (editor.get(), bounds.getCentre()).toFloat();
+            const auto now = juce::Time::getCurrentTime();
+            target->mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), where,
+                                                        juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                        target, target, now, where, now, 2, false));
+            EXPECT_TRUE (label->isBeingEdited()) << size << " " << label->getText();
+            label->hideEditor (true);
+        }
+
+        // The band slider takes its track along its whole width and the rows beside it only near a thumb.
+        for (int m = 0; m < ScorvaneParams::numModules; ++m)
+        {
+            auto& slider = band (m);
+            const auto art = EditorProbe::sliderRect (*editor, m).getSmallestIntegerContainer();
+            const auto trackRow = art.getCentreY();
+            const auto lowThumb = slider.getX() + juce::roundToInt (slider.getPositionOfValue (slider.getMinValue()));
+            const auto middle = slider.getBounds().getCentreX();
+            EXPECT_EQ (editor->getComponentAt (middle, trackRow), &slider) << size << " module " << m;
+            const auto rowAboveTrack = art.getY() - 1;
+            EXPECT_EQ (editor->getComponentAt (lowThumb, rowAboveTrack), &slider) << size << " module " << m;
+            EXPECT_NE (editor->getComponentAt (middle, rowAboveTrack), &slider) << size << " module " << m;
+        }
+    }
+}
+
 TEST_F (Editor, ChangesMadeWhileHiddenAreShownOnceShowingAndADragNeverWritesBackAStaleEdge)
 {
     // Hidden: band and type changes from the message thread and from another thread wait.

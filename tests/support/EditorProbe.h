@@ -34,6 +34,7 @@ struct EditorProbe
     static scorvane::ui::MagnitudeDisplay* magnitudeDisplay (Editor& editor) { return editor.magnitudeDisplay.get(); }
 
     static const juce::Rectangle<float>& knobRect (const Editor& editor, int k) { return editor.knobRects[(size_t) k]; }
+    static const juce::Rectangle<float>& sliderRect (const Editor& editor, int module) { return editor.sliderRects[(size_t) module]; }
 
     static MidiLearnOverlay* midiLearnOverlay (Editor& editor) { return editor.midiLearnOverlay.get(); }
     // The overlay update the learn notification posts, run at once.

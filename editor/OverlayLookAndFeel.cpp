@@ -1,5 +1,7 @@
 #include "editor/OverlayLookAndFeel.h"
 
+#include <cmath>
+
 namespace scorvane::ui
 {
 OverlayLookAndFeel::OverlayLookAndFeel()
@@ -9,7 +11,9 @@ OverlayLookAndFeel::OverlayLookAndFeel()
     setColour (juce::ComboBox::textColourId, juce::Colour (0xff222226));
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xfff2f2f5));
     setColour (juce::PopupMenu::textColourId, juce::Colour (0xff222226));
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff3aa0ff));
+    // A deeper shade of the window's blue, so that the white text of the item under the mouse
+    // stands out from it (5:1).
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff1f6fcc));
     setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffffffff));
 }
 
@@ -21,7 +25,17 @@ void OverlayLookAndFeel::drawButtonText (juce::Graphics&, juce::TextButton&, boo
 
 juce::Font OverlayLookAndFeel::getPopupMenuFont()
 {
-    return juce::Font (juce::jlimit (9.0f, 24.0f, 16.0f * uiScale), juce::Font::plain);
+    return juce::Font (juce::jlimit (smallestMenuTextHeight, 24.0f, 16.0f * uiScale), juce::Font::plain);
+}
+
+juce::PopupMenu::Options OverlayLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    // The framework makes a box's list items as tall as the box's text and shrinks the menu font
+    // to fit them; a small window's boxes would give letters a few pixels high. The items are
+    // made tall enough for the menu font instead.
+    const auto itemHeightForFont = (int) std::ceil (getPopupMenuFont().getHeight() * 1.3f);
+    return juce::LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label)
+        .withStandardItemHeight (juce::jmax (label.getHeight(), itemHeightForFont));
 }
 
 void OverlayLookAndFeel::drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&) {}

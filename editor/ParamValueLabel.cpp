@@ -1,15 +1,26 @@
 #include "editor/ParamValueLabel.h"
 
+#include "editor/HostKeyboardFocus.h"
+
 #include <cmath>
+#include <optional>
 
 namespace scorvane::ui
 {
 namespace
 {
-    // "nan" reads as a number; a typed NaN counts like any other text without a number.
-    float numberOrZero (float value)
+    // Whether the text, after leading blanks, starts with a number: an optional sign, then digits
+    // or a decimal point and a digit, or an infinity. "nan" reads as a number to the framework but
+    // is none here, like "abc", an empty entry or blanks.
+    bool startsWithNumber (const juce::String& text)
     {
-        return std::isnan (value) ? 0.0f : value;
+        auto rest = text.trimStart();
+        if (rest.startsWithChar ('-') || rest.startsWithChar ('+'))
+            rest = rest.substring (1);
+
+        return juce::CharacterFunctions::isDigit (rest[0])
+            || (rest[0] == '.' && juce::CharacterFunctions::isDigit (rest[1]))
+            || rest.startsWithIgnoreCase ("inf");
     }
 } // namespace
 
@@ -30,6 +41,10 @@ void ParamValueLabel::attachTo (juce::RangedAudioParameter* parameter)
     setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xebffffff));
     setColour (juce::TextEditor::textColourId, juce::Colour (0xff101012));
     setColour (juce::TextEditor::highlightColourId, juce::Colour (0x593aa0ff));
+    // The entry opens with its text selected: it stays dark on the light selection, and so does
+    // the caret on the light box.
+    setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff101012));
+    setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff101012));
     setMinimumHorizontalScale (0.6f);
     onTextChange = [this] { commitTypedText(); };
 
@@ -62,39 +77,152 @@ void ParamValueLabel::refresh()
     setText (text, juce::dontSendNotification);
 }
 
-float ParamValueLabel::normalisedValueForTypedText() const
+juce::Font ParamValueLabel::entryFont() const
+{
+    const auto shown = getFont();
+    return shown.withHeight (juce::jmax (shown.getHeight(), smallestEntryTextHeight));
+}
+
+juce::TextEditor* ParamValueLabel::createEditorComponent()
+{
+    auto* entry = juce::Label::createEditorComponent();
+    entry->applyFontToAllText (entryFont());
+    entry->setJustification (getJustificationType());
+    entry->setIndents (4, 0);
+    return entry;
+}
+
+void ParamValueLabel::growForEntry()
+{
+    placeBeforeEntry = getBounds();
+
+    // Room for the font with a few pixels around it, and for a value such as "-24.0 dB".
+    const auto entry = entryFont();
+    const auto height = juce::jmax (placeBeforeEntry.getHeight(), (int) std::ceil (entry.getHeight()) + 8);
+    const auto width = juce::jmax (placeBeforeEntry.getWidth(), (int) std::ceil (entry.getStringWidthFloat ("-20.00 kHz")) + 12);
+    auto place = juce::Rectangle<int> (width, height).withCentre (placeBeforeEntry.getCentre());
+
+    // Band labels keep their outer edge, where their text is aligned.
+    if (getJustificationType().testFlags (juce::Justification::left))
+        place.setX (placeBeforeEntry.getX());
+    else if (getJustificationType().testFlags (juce::Justification::right))
+        place.setX (placeBeforeEntry.getRight() - width);
+
+    if (auto* parent = getParentComponent())
+        place = place.constrainedWithin (parent->getLocalBounds());
+
+    placeDuringEntry = place;
+    grownForEntry = true;
+    setBounds (place);
+}
+
+void ParamValueLabel::editorShown (juce::TextEditor* entry)
+{
+    if (auto* parent = getParentComponent())
+    {
+        const auto index = parent->getIndexOfChildComponent (this);
+        siblingAboveBeforeEntry = parent->getChildComponent (index + 1);
+        toFront (false);
+    }
+
+    growForEntry();
+    juce::Label::editorShown (entry);
+}
+
+void ParamValueLabel::editorAboutToBeHidden (juce::TextEditor* entry)
+{
+    grownForEntry = false;
+    setBounds (placeBeforeEntry);
+    if (siblingAboveBeforeEntry != nullptr && siblingAboveBeforeEntry->getParentComponent() == getParentComponent())
+        toBehind (siblingAboveBeforeEntry.getComponent());
+    siblingAboveBeforeEntry = nullptr;
+
+    // Inside a host the entry was typed with the input focus taken from the host's window; the
+    // host's shortcuts work again once it has it back.
+    hostfocus::giveBackToHost (*this, (unsigned long) hostFocusBeforeEntry);
+
+    juce::Label::editorAboutToBeHidden (entry);
+}
+
+void ParamValueLabel::mouseEnter (const juce::MouseEvent& event)
+{
+    // The pointer reaches a label before it can double-click it: where the host keeps the
+    // keyboard focus is noted while it is still there.
+    if (const auto hostFocus = hostfocus::focusOutsideEditor (*this))
+        hostFocusBeforeEntry = hostFocus;
+
+    juce::Label::mouseEnter (event);
+}
+
+void ParamValueLabel::focusGained (FocusChangeType cause)
+{
+    // Inside a host the window system's news of the focus the click took can arrive after the
+    // entry box opened; the framework then hands the keyboard back to the label that was clicked,
+    // and the open box would never see a key. The label passes it on to its box.
+    if (auto* entry = getCurrentTextEditor())
+    {
+        entry->grabKeyboardFocus();
+        return;
+    }
+
+    juce::Label::focusGained (cause);
+}
+
+void ParamValueLabel::moved()
+{
+    if (grownForEntry && getBounds() != placeDuringEntry)
+        growForEntry();
+}
+
+void ParamValueLabel::resized()
+{
+    if (grownForEntry && getBounds() != placeDuringEntry)
+        growForEntry();
+
+    juce::Label::resized();
+}
+
+std::optional<float> ParamValueLabel::normalisedValueForTypedText() const
 {
     auto& parameter = *attachedParameter;
+    const auto typed = getText();
 
     if (parameter.getLabel() == "Hz")
     {
         // Frequencies may be typed in kilohertz: 2k, 2 kHz, 2K and 2khz all mean 2000 Hz.
-        const auto text = getText().trim().toLowerCase();
-        auto value = numberOrZero ((float) text.getDoubleValue());
+        const auto text = typed.trim().toLowerCase();
+        if (! startsWithNumber (text))
+            return std::nullopt;
+
+        auto value = (float) text.getDoubleValue();
 
         if (text.containsChar ('k'))
             value *= 1000.0f;
 
         if (valueFilter)
-            value = numberOrZero (valueFilter (value));
+            value = valueFilter (value);
+
+        // A filter that finds no value for the entry (not a number) leaves the value alone too.
+        if (std::isnan (value))
+            return std::nullopt;
 
         return parameter.convertTo0to1 (value);
     }
 
-    const auto text = getText();
+    // A choice is typed as its text, anything else as its leading number.
+    const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter);
+    if (choice != nullptr ? ! choice->choices.contains (typed) : ! startsWithNumber (typed))
+        return std::nullopt;
 
-    if (std::isnan (text.getDoubleValue()))
-        return parameter.convertTo0to1 (0.0f);
+    const auto normalised = parameter.getValueForText (typed);
+    if (! valueFilter)
+        return normalised;
 
-    auto normalised = parameter.getValueForText (text);
+    const auto filtered = valueFilter (parameter.convertFrom0to1 (normalised));
+    if (std::isnan (filtered))
+        return std::nullopt;
 
-    if (std::isnan (normalised))
-        normalised = parameter.convertTo0to1 (0.0f);
-
-    if (valueFilter)
-        normalised = parameter.convertTo0to1 (numberOrZero (valueFilter (parameter.convertFrom0to1 (normalised))));
-
-    return normalised;
+    return parameter.convertTo0to1 (filtered);
 }
 
 void ParamValueLabel::commitTypedText()
@@ -102,11 +230,14 @@ void ParamValueLabel::commitTypedText()
     if (attachedParameter == nullptr)
         return;
 
-    const auto normalised = normalisedValueForTypedText();
-
-    attachedParameter->beginChangeGesture();
-    attachedParameter->setValueNotifyingHost (normalised);
-    attachedParameter->endChangeGesture();
+    // An entry without a value (no number, or no choice's name) changes nothing and shows the
+    // value again.
+    if (const auto normalised = normalisedValueForTypedText())
+    {
+        attachedParameter->beginChangeGesture();
+        attachedParameter->setValueNotifyingHost (*normalised);
+        attachedParameter->endChangeGesture();
+    }
 
     refresh();
 }

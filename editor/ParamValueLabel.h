@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace scorvane::ui
 {
@@ -25,9 +26,36 @@ public:
     // Optional rule applied to a typed value, in parameter units, before it is stored.
     std::function<float (float)> valueFilter;
 
+    // The entry box's text is never smaller than this, however small the window and its labels.
+    static constexpr float smallestEntryTextHeight = 12.0f;
+
+protected:
+    juce::TextEditor* createEditorComponent() override;
+    void editorShown (juce::TextEditor*) override;
+    void editorAboutToBeHidden (juce::TextEditor*) override;
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void focusGained (FocusChangeType cause) override;
+    void moved() override;
+    void resized() override;
+
 private:
     void commitTypedText();
-    float normalisedValueForTypedText() const;
+    // The typed entry as a normalised value, or nothing when it holds no value.
+    std::optional<float> normalisedValueForTypedText() const;
+
+    juce::Font entryFont() const;
+
+    // While the entry box is open the label grows around its laid-out place (and comes to the
+    // front) so that the box fits readable text; it goes back when the box closes. A layout pass
+    // while the box is open is taken as the new place.
+    void growForEntry();
+    juce::Rectangle<int> placeBeforeEntry, placeDuringEntry;
+    bool grownForEntry = false;
+    juce::Component::SafePointer<juce::Component> siblingAboveBeforeEntry;
+
+    // The host's window that held the keyboard focus when the pointer last came over the label,
+    // where it goes back after an entry (an X window id; 0 while unknown).
+    juce::uint64 hostFocusBeforeEntry = 0;
 
     juce::RangedAudioParameter* attachedParameter = nullptr;
 

@@ -80,6 +80,9 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
     if (auto* aspectKeeper = getConstrainer())
         aspectKeeper->setFixedAspectRatio ((double) maximumWidth / (double) maximumHeight);
     setSize (initialWidth, initialHeight);
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        standaloneScreenFit = std::make_unique<scorvane::ui::StandaloneScreenFit> (
+            *this, juce::Point<int> (minimumWidth, minimumHeight), juce::Point<int> (maximumWidth, maximumHeight));
 
     startTimer (timerIntervalMs);
 }
@@ -131,6 +134,10 @@ void KRScorvaneAudioProcessorEditor::initializeControls()
         box.setColour (juce::ComboBox::outlineColourId, accent.withAlpha ((juce::uint8) 0x59));
         box.setJustificationType (juce::Justification::centredLeft);
         box.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        // A box keeps no keyboard focus, so that a Return meant for the host (or left over from
+        // typing) does not open its list again.
+        box.setWantsKeyboardFocus (false);
+        box.setMouseClickGrabsKeyboardFocus (false);
         box.setLookAndFeel (&menuComboLookAndFeel);
         box.onChange = [this, m] { updateModelWaveform (m); };
         addAndMakeVisible (box);

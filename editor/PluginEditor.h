@@ -11,6 +11,7 @@
 #include "editor/ModuleScreen.h"
 #include "editor/OverlayLookAndFeel.h"
 #include "editor/ParamValueLabel.h"
+#include "editor/StandaloneScreenFit.h"
 #include "editor/TaskbarComponent.h"
 #include "processor/PluginProcessor.h"
 
@@ -174,6 +175,9 @@ private:
         juce::String low, high, variant, mix;
     };
     std::array<ListenedIds, numModules> listenedIds;
+
+    // Only in the Standalone app: its window stays within the screen.
+    std::unique_ptr<scorvane::ui::StandaloneScreenFit> standaloneScreenFit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRScorvaneAudioProcessorEditor)
 };

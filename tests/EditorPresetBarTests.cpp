@@ -20,9 +20,9 @@ TEST_F (EditorPresetBar, TheBarAndTheSpectrumSitOnTheirScaledRectanglesAndTheMen
 {
     using R = juce::Rectangle<int>;
     const struct { int width, height; R bar, spectrum; float menuFont; } cases[] = {
-        { 768, 432, { 318, 72, 131, 12 }, { 294, 188, 180, 19 }, 9.0f },
+        { 768, 432, { 318, 72, 131, 12 }, { 294, 188, 180, 19 }, 13.0f },
         // 450 x 1120 / 1920 = 262.5: halves round to the even neighbour.
-        { 1120, 630, { 464, 104, 191, 17 }, { 429, 274, 262, 28 }, 16.0f * 1120.0f / 1920.0f },
+        { 1120, 630, { 464, 104, 191, 17 }, { 429, 274, 262, 28 }, 13.0f },
         { 1920, 1080, { 796, 179, 328, 29 }, { 735, 470, 450, 48 }, 16.0f },
     };
 

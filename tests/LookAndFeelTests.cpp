@@ -147,8 +147,9 @@ TEST_F (LookAndFeels, FontsFollowTheWindowAndTheBox)
     MenuComboLookAndFeel menuCombo;
 
     struct Case { float editorWidth, menuFontHeight; };
-    const Case cases[] = { { 100.0f, 9.0f }, { 768.0f, 9.0f }, { 1080.0f, 9.0f }, { 1120.0f, 16.0f * 1120.0f / 1920.0f },
-                           { 1440.0f, 12.0f }, { 1920.0f, 16.0f }, { 3840.0f, 24.0f } };
+    // Menu text follows the window but never drops below a readable 13 pixels.
+    const Case cases[] = { { 100.0f, 13.0f }, { 768.0f, 13.0f }, { 1120.0f, 13.0f }, { 1560.0f, 13.0f },
+                           { 1680.0f, 14.0f }, { 1920.0f, 16.0f }, { 3840.0f, 24.0f } };
 
     for (const auto& c : cases)
     {
@@ -186,7 +187,7 @@ TEST_F (LookAndFeels, PopupMenusUseTheLightPalette)
         }
 
         EXPECT_EQ (image.getPixelAt (100, 10), juce::Colour (0xfff2f2f5));
-        EXPECT_EQ (image.getPixelAt (190, 40), juce::Colour (0xff3aa0ff));
+        EXPECT_EQ (image.getPixelAt (190, 40), juce::Colour (0xff1f6fcc));
         EXPECT_EQ (lookAndFeel->findColour (juce::PopupMenu::textColourId), juce::Colour (0xff222226));
         EXPECT_EQ (lookAndFeel->findColour (juce::PopupMenu::highlightedTextColourId), juce::Colours::white);
     }

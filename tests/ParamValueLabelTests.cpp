@@ -70,7 +70,7 @@ TEST_F (ValueLabels, ShowValuesInTheirUnits)
 
 TEST_F (ValueLabels, TypedEntriesAreParsedClampedAndShownFormatted)
 {
-    const auto nan = "nan", inf = "inf";
+    const auto inf = "inf";
     struct Case { juce::String id; juce::String typed; float stored; const char* shown; };
     const Case cases[] = {
         // Frequencies: kilohertz in any case, blanks around, clamped to the range.
@@ -80,31 +80,22 @@ TEST_F (ValueLabels, TypedEntriesAreParsedClampedAndShownFormatted)
         { ScorvaneParams::lowCutID, "1500", 1500.0f, "1.50 kHz" },
         { ScorvaneParams::loID (2), "2khz", 2000.0f, "2.00 kHz" },
         { ScorvaneParams::lowCutID, "3e3", 2000.0f, "2.00 kHz" },
-        { ScorvaneParams::lowCutID, "k", 20.0f, "20 Hz" },
         { ScorvaneParams::lowCutID, "-300", 20.0f, "20 Hz" },
-        { ScorvaneParams::lowCutID, "", 20.0f, "20 Hz" },
-        { ScorvaneParams::lowCutID, "fast", 20.0f, "20 Hz" },
-        { ScorvaneParams::lowCutID, nan, 20.0f, "20 Hz" },
+        { ScorvaneParams::lowCutID, "+.5k", 500.0f, "500 Hz" },
         { ScorvaneParams::lowCutID, inf, 2000.0f, "2.00 kHz" },
         { ScorvaneParams::lowCutID, "-inf", 20.0f, "20 Hz" },
         { ScorvaneParams::lowCutID, "1e999", 2000.0f, "2.00 kHz" },
-        { ScorvaneParams::highCutID, "abc", 1000.0f, "1000 Hz" },
         // Other units: the leading number, clamped and snapped to the 0.1 step.
         { ScorvaneParams::driveID (0), "12.34", 12.3f, "12.3 dB" },
         { ScorvaneParams::driveID (0), "30", 24.0f, "24.0 dB" },
         { ScorvaneParams::driveID (0), "6 dB", 6.0f, "6.0 dB" },
-        { ScorvaneParams::driveID (0), "", 0.0f, "0.0 dB" },
-        { ScorvaneParams::driveID (0), nan, 0.0f, "0.0 dB" },
         { ScorvaneParams::driveID (0), inf, 24.0f, "24.0 dB" },
-        { ScorvaneParams::outID (4), "abc", 0.0f, "0.0 dB" },
         { ScorvaneParams::outID (4), "-1e30", -24.0f, "-24.0 dB" },
-        { ScorvaneParams::outID (4), "-nan", 0.0f, "0.0 dB" },
         { ScorvaneParams::mixID (1), "50", 50.0f, "50.0 %" },
         { ScorvaneParams::toneID, "-100", -100.0f, "-100.0 %" },
-        // Choices: an exact match of a choice text, else the first choice.
+        // Choices: an exact match of a choice text.
         { ScorvaneParams::oversampleID, "2x", 1.0f, "2x" },
         { ScorvaneParams::oversampleID, "Off", 0.0f, "Off" },
-        { ScorvaneParams::oversampleID, "4X", 0.0f, "Off" },
     };
 
     for (const auto& c : cases)
@@ -121,6 +112,40 @@ TEST_F (ValueLabels, TypedEntriesAreParsedClampedAndShownFormatted)
         EXPECT_TRUE (std::isfinite (stored)) << c.id << " <- '" << c.typed << "'";
         EXPECT_NEAR (stored, c.stored, std::abs (c.stored) * 1.0e-4f + 1.0e-4f) << c.id << " <- '" << c.typed << "'";
         EXPECT_EQ (label.getText(), c.shown) << c.id << " <- '" << c.typed << "'";
+    }
+}
+
+TEST_F (ValueLabels, EntriesWithoutAValueLeaveTheParameterAlone)
+{
+    // Text with no number (or, for a choice, naming no choice) is a slip, not a request for the
+    // range's lower end: nothing is stored, no gesture reaches the host, the value shows again.
+    struct Case { juce::String id; float value; juce::String typed; const char* shown; };
+    const Case cases[] = {
+        { ScorvaneParams::driveID (0), 24.0f, "abc", "24.0 dB" },   { ScorvaneParams::driveID (0), 24.0f, "", "24.0 dB" },
+        { ScorvaneParams::driveID (0), 24.0f, "   ", "24.0 dB" },   { ScorvaneParams::driveID (0), 24.0f, "nan", "24.0 dB" },
+        { ScorvaneParams::outID (4), -6.5f, "-nan", "-6.5 dB" },    { ScorvaneParams::outID (4), -6.5f, "-", "-6.5 dB" },
+        { ScorvaneParams::mixID (2), 40.0f, "dB 6", "40.0 %" },     { ScorvaneParams::lowCutID, 2000.0f, "abc", "2.00 kHz" },
+        { ScorvaneParams::lowCutID, 2000.0f, "", "2.00 kHz" },      { ScorvaneParams::lowCutID, 2000.0f, " \t ", "2.00 kHz" },
+        { ScorvaneParams::lowCutID, 2000.0f, "k", "2.00 kHz" },     { ScorvaneParams::lowCutID, 2000.0f, "fast", "2.00 kHz" },
+        { ScorvaneParams::highCutID, 5000.0f, "nan", "5.00 kHz" },  { ScorvaneParams::loID (3), 150.0f, ".k", "150 Hz" },
+        { ScorvaneParams::oversampleID, 2.0f, "4X", "4x" },         { ScorvaneParams::oversampleID, 1.0f, "", "2x" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& p = parameter (c.id);
+        set (c.id, c.value);
+        ParamValueLabel label;
+        label.attachTo (&p);
+        GestureCounter counter;
+        p.addListener (&counter);
+
+        type (label, c.typed);
+
+        EXPECT_NEAR (valueOf (c.id), c.value, 1.0e-3f) << c.id << " <- '" << c.typed << "'";
+        EXPECT_EQ (label.getText(), c.shown) << c.id << " <- '" << c.typed << "'";
+        EXPECT_EQ (counter.begins + counter.changes + counter.ends, 0) << c.id << " <- '" << c.typed << "'";
+        p.removeListener (&counter);
     }
 }
 
@@ -165,14 +190,14 @@ TEST_F (ValueLabels, FiltersSeeFrequenciesBeforeTheClampAndOtherValuesAfterIt)
     EXPECT_FLOAT_EQ (seen, 24.0f);
     EXPECT_NEAR (valueOf (ScorvaneParams::driveID (0)), 12.0f, 1.0e-4f);
 
-    // A filter that answers NaN counts like an entry without a number.
+    // A filter that answers NaN counts like an entry without a number: nothing changes.
     for (auto* label : { &band, &drive })
     {
         label->valueFilter = [] (float) { return std::numeric_limits<float>::quiet_NaN(); };
         type (*label, "100");
     }
-    EXPECT_NEAR (valueOf (ScorvaneParams::loID (0)), 20.0f, 1.0e-3f);
-    EXPECT_NEAR (valueOf (ScorvaneParams::driveID (0)), 0.0f, 1.0e-4f);
+    EXPECT_NEAR (valueOf (ScorvaneParams::loID (0)), 5000.0f, 0.5f);
+    EXPECT_NEAR (valueOf (ScorvaneParams::driveID (0)), 12.0f, 1.0e-4f);
 }
 
 TEST_F (ValueLabels, TheOpenEditorIsLeftAloneUntilReturn)

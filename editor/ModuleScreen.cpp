@@ -11,6 +11,10 @@ namespace
 constexpr int plotPoints = 128;
 constexpr float twoPi = 6.2831855f;
 constexpr float minimumTitleSqueeze = 0.6f;
+// Room around the plot for the strokes' width and joints, in window pixels; the strip draws a
+// few points more at either end so that its clipped ends look like the curve going on.
+constexpr float stripMargin = 4.0f;
+constexpr int stripMarginPoints = 4;
 constexpr float smallestTitleFont = 7.0f;
 } // namespace
 
@@ -18,12 +22,6 @@ ModuleScreen::ModuleScreen()
 {
     referencePath.preallocateSpace (3 * plotPoints + 8);
     previewPath.preallocateSpace (3 * plotPoints + 8);
-    startTimer (33);
-}
-
-ModuleScreen::~ModuleScreen()
-{
-    stopTimer();
 }
 
 float ModuleScreen::nextScrollPhase (float phase)
@@ -32,20 +30,17 @@ float ModuleScreen::nextScrollPhase (float phase)
     return p < 1.0f ? p : p - 1.0f;
 }
 
-void ModuleScreen::timerCallback()
+void ModuleScreen::advance()
 {
-    // A hidden screen keeps its place and costs nothing.
-    if (! isShowing())
-        return;
-
+    const auto geometry = stripGeometryFor ((float) getWidth(), (float) getHeight(), shownScale);
+    const auto shownBefore = shownOffsetFor (scrollPhase, geometry);
     scrollPhase = nextScrollPhase (scrollPhase);
 
-    // Only the plot moves: the title, and the type selector and band labels lying over the
-    // screen, are left alone.
-    const auto plot = plotAreaFor ((float) getWidth(), (float) getHeight());
-    repaint (juce::Rectangle<float> (plot.left, plot.centreY - plot.amplitude, plot.width, 2.0f * plot.amplitude)
-                 .expanded (3.0f)
-                 .getSmallestIntegerContainer());
+    // The plot moves in whole pixels of the screen, so a step that does not reach the next pixel
+    // changes nothing and repaints nothing. Only the plot is repainted: the title, and the type
+    // selector and band labels lying over the screen, are left alone.
+    if (shownOffsetFor (scrollPhase, geometry) != shownBefore)
+        repaint (plotRepaintArea());
 }
 
 float ModuleScreen::cornerSizeFor (float height)
@@ -80,7 +75,7 @@ ModuleScreen::PlotArea ModuleScreen::plotAreaFor (float width, float height)
     return area;
 }
 
-void ModuleScreen::paint (juce::Graphics& g)
+void ModuleScreen::paintFace (juce::Graphics& g) const
 {
     const auto w = getWidth();
     const auto h = getHeight();
@@ -112,47 +107,135 @@ void ModuleScreen::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x14));
     if (plot.left + plot.width > plot.left)
         g.drawHorizontalLine ((int) plot.centreY, plot.left, plot.left + plot.width);
+}
 
-    // The paths keep their storage between frames; clear() does not free it.
+ModuleScreen::StripGeometry ModuleScreen::stripGeometryFor (float width, float height, float scale)
+{
+    const auto plot = plotAreaFor (width, height);
+    StripGeometry strip;
+    strip.period = plot.width * scale;
+    strip.left = (int) std::floor (plot.left * scale);
+    strip.top = (int) std::floor ((plot.centreY - plot.amplitude - stripMargin) * scale);
+    strip.height = juce::jmax (0, (int) std::ceil ((plot.centreY + plot.amplitude + stripMargin) * scale) - strip.top);
+    strip.margin = (int) std::ceil (stripMargin * scale);
+    strip.width = juce::jmax (0, (int) std::ceil (2.0f * strip.period) + 2 * strip.margin + 2);
+    return strip;
+}
+
+int ModuleScreen::shownOffsetFor (float phase, const StripGeometry& strip)
+{
+    return juce::roundToInt (phase * strip.period);
+}
+
+juce::Rectangle<int> ModuleScreen::plotRepaintArea() const
+{
+    const auto plot = plotAreaFor ((float) getWidth(), (float) getHeight());
+    return juce::Rectangle<float> (plot.left, plot.centreY - plot.amplitude, plot.width, 2.0f * plot.amplitude)
+        .expanded (stripMargin)
+        .getSmallestIntegerContainer();
+}
+
+void ModuleScreen::renderStrip (float scale)
+{
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+    const auto plot = plotAreaFor (width, height);
+    strip = stripGeometryFor (width, height, scale);
+    stripImage = strip.width > 0 && strip.height > 0 && strip.period > 0.0f
+                     ? juce::Image (juce::Image::ARGB, strip.width, strip.height, true)
+                     : juce::Image();
+    if (! stripImage.isValid())
+        return;
+
+    // Two periods and a little, in the strip's own pixels: curve position u (in periods) lies at
+    // u * period from where the plot's left edge falls, so any phase's period is a plain
+    // horizontal slice of it.
+    const auto n = (int) waveform.size();
+    const auto first = -2 * stripMarginPoints;
+    const auto last = 2 * (plotPoints - 1) + 2 * stripMarginPoints;
+    const auto start = (float) strip.margin + (plot.left * scale - (float) strip.left);
+    const auto xOf = [&] (float u) { return start + u * strip.period; };
+    const auto yOf = [&] (float y) { return y * scale - (float) strip.top; };
+
     referencePath.clear();
-    for (int i = 0; i < plotPoints; ++i)
+    previewPath.clear();
+    for (int i = first; i <= last; ++i)
     {
-        const auto t = (float) i / (float) (plotPoints - 1);
-        const auto x = plot.left + t * plot.width;
-        const auto y = plot.centreY + 0.85f * plot.amplitude * std::sin (-twoPi * (scrollPhase + t));
-        if (i == 0)
+        const auto u = (float) i / (float) (plotPoints - 1);
+        const auto x = xOf (u);
+        const auto y = yOf (plot.centreY + 0.85f * plot.amplitude * std::sin (-twoPi * u));
+        if (i == first)
             referencePath.startNewSubPath (x, y);
         else
             referencePath.lineTo (x, y);
-    }
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1f));
-    g.strokePath (referencePath, juce::PathStrokeType (1.0f));
 
-    const auto n = (int) waveform.size();
-    if (n < 2)
-        return;
+        if (n < 2)
+            continue;
 
-    previewPath.clear();
-    for (int i = 0; i < plotPoints; ++i)
-    {
-        const auto t = (float) i / (float) (plotPoints - 1);
-        const auto x = plot.left + t * plot.width;
-        auto pos = std::fmod ((scrollPhase + t) * (float) n, (float) n);
+        auto pos = std::fmod (u * (float) n, (float) n);
         if (pos < 0.0f)
             pos += (float) n;
         const auto k = juce::jlimit (0, n - 1, (int) pos);
         const auto frac = pos - (float) k;
         const auto v = juce::jlimit (-1.0f, 1.0f, (1.0f - frac) * waveform[(size_t) k] + frac * waveform[(size_t) ((k + 1) % n)]);
-        const auto y = plot.centreY - v * plot.amplitude;
-        if (i == 0)
-            previewPath.startNewSubPath (x, y);
+        const auto py = yOf (plot.centreY - v * plot.amplitude);
+        if (i == first)
+            previewPath.startNewSubPath (x, py);
         else
-            previewPath.lineTo (x, y);
+            previewPath.lineTo (x, py);
     }
 
+    juce::Graphics g (stripImage);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1f));
+    g.strokePath (referencePath, juce::PathStrokeType (1.0f * scale));
+
+    if (n < 2)
+        return;
+
     g.setColour (accent.withAlpha ((juce::uint8) 0x4c));
-    g.strokePath (previewPath, juce::PathStrokeType (2.6f));
+    g.strokePath (previewPath, juce::PathStrokeType (2.6f * scale));
     g.setColour (accent.brighter (0.3f));
-    g.strokePath (previewPath, juce::PathStrokeType (1.3f));
+    g.strokePath (previewPath, juce::PathStrokeType (1.3f * scale));
+}
+
+void ModuleScreen::paint (juce::Graphics& g)
+{
+    // Both pictures are kept at the screen's physical pixels and made anew only when what they
+    // show changed, so a scroll step is two copies.
+    const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const CacheKey key { getWidth(), getHeight(), scale, accent, title };
+    if (! (key == faceKey) || ! faceImage.isValid())
+    {
+        faceImage = {};
+        const auto faceWidth = (int) std::ceil ((float) getWidth() * scale);
+        const auto faceHeight = (int) std::ceil ((float) getHeight() * scale);
+        if (faceWidth > 0 && faceHeight > 0)
+        {
+            faceImage = juce::Image (juce::Image::ARGB, faceWidth, faceHeight, true);
+            juce::Graphics faceGraphics (faceImage);
+            faceGraphics.addTransform (juce::AffineTransform::scale (scale));
+            paintFace (faceGraphics);
+        }
+        faceKey = key;
+    }
+
+    if (! (key == stripKey) || stripWaveform != waveform)
+    {
+        stripWaveform = waveform;
+        renderStrip (scale);
+        stripKey = key;
+    }
+    shownScale = scale;
+
+    g.drawImageTransformed (faceImage, juce::AffineTransform::scale (1.0f / scale));
+
+    if (! stripImage.isValid())
+        return;
+
+    const auto plot = plotAreaFor ((float) getWidth(), (float) getHeight());
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (juce::Rectangle<float> (plot.left, 0.0f, plot.width, (float) getHeight()).getSmallestIntegerContainer());
+    const auto x = strip.left - strip.margin - shownOffsetFor (scrollPhase, strip);
+    g.drawImageTransformed (stripImage, juce::AffineTransform::translation ((float) x, (float) strip.top).scaled (1.0f / scale));
 }
 } // namespace scorvane::ui

@@ -7,15 +7,17 @@
 namespace scorvane::ui
 {
 // A module's small black screen: its name in the module's colour above a slowly scrolling plot of
-// a faint reference sine and the module's curve preview. The editor writes the members directly.
-class ModuleScreen : public juce::Component,
-                     private juce::Timer
+// a faint reference sine and the module's curve preview. The editor writes the members directly,
+// and its display timer scrolls the plot while the window shows.
+class ModuleScreen : public juce::Component
 {
 public:
     ModuleScreen();
-    ~ModuleScreen() override;
 
     void paint (juce::Graphics& g) override;
+
+    // One step of the scroll: moves the phase on and repaints the plot, and nothing else.
+    void advance();
 
     juce::String title { "MODULE" };
     juce::Colour accent { juce::Colours::cyan };
@@ -40,9 +42,42 @@ public:
     static float nextScrollPhase (float phase);
 
 private:
-    void timerCallback() override;
+    // Where the scrolling strip lies, in physical pixels of the screen: two periods of the plot
+    // side by side with a margin at either end.
+    struct StripGeometry
+    {
+        int left = 0, top = 0, width = 0, height = 0, margin = 0;
+        float period = 0.0f; // one period's width
+    };
+
+    // What the cached pictures were made for.
+    struct CacheKey
+    {
+        int width = -1, height = -1;
+        float scale = 0.0f;
+        juce::Colour accent;
+        juce::String title;
+        bool operator== (const CacheKey& other) const
+        {
+            return width == other.width && height == other.height && scale == other.scale && accent == other.accent
+                && title == other.title;
+        }
+    };
+
+    static StripGeometry stripGeometryFor (float width, float height, float scale);
+    static int shownOffsetFor (float phase, const StripGeometry& strip);
+    juce::Rectangle<int> plotRepaintArea() const;
+
+    // The still part (panel, border, title, centre line) and the scrolling curves.
+    void paintFace (juce::Graphics& g) const;
+    void renderStrip (float scale);
 
     juce::Path referencePath, previewPath;
+    juce::Image faceImage, stripImage;
+    CacheKey faceKey, stripKey;
+    std::vector<float> stripWaveform;
+    StripGeometry strip;
+    float shownScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleScreen)
 };

@@ -469,6 +469,11 @@ void KRScorvaneAudioProcessorEditor::timerCallback()
         for (auto& label : pair)
             label.refresh();
 
+    // The screens scroll only while the window shows; a hidden window keeps their place.
+    if (showingWatcher.isShowing())
+        for (auto& screen : moduleScreens)
+            screen.advance();
+
     // Only the art that changed is repainted: an idle window costs next to nothing, and a moving
     // level redraws the glow alone. The labels and screens repaint themselves when they change.
     repaintArtChangedSince (before);

@@ -11,6 +11,7 @@
 #include "editor/ModuleScreen.h"
 #include "editor/OverlayLookAndFeel.h"
 #include "editor/ParamValueLabel.h"
+#include "editor/ShowingWatcher.h"
 #include "editor/StandaloneScreenFit.h"
 #include "editor/TaskbarComponent.h"
 #include "processor/PluginProcessor.h"
@@ -128,6 +129,9 @@ private:
     juce::Rectangle<int> cachedLevelGlowArea; // where its visible pixels go in the window
     juce::Rectangle<int> ledGreenVisible;     // the glow image's visible pixels, found once
     juce::Image clipLedUnlit, clipLedLit;
+
+    // Whether the window shows, known without asking the window system on every tick.
+    scorvane::ui::ShowingWatcher showingWatcher { *this };
 
     // Every filmstrip at its place in the window, its current frame kept at the window's scale
     // (a band slider's art and shadow are drawn twice, once per thumb: [module][0 low, 1 high]).

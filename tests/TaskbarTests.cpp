@@ -6,6 +6,7 @@
 #include "editor/TaskbarComponent.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorSnapshot.h"
 #include "support/ScopedTemporaryHome.h"
 
@@ -193,6 +194,25 @@ TEST_F (Taskbar, ChoosingAPresetFromTheListAppliesItAlsoWhenItIsTheOneShown)
     // The keys that step through the box's items apply what they select.
     bar->presetBox.setSelectedId (9 + 1, juce::sendNotificationSync);
     EXPECT_EQ (bar->getPresetManager().currentIndex, 8);
+}
+
+TEST_F (Taskbar, TheBoxsOwnListHandsOnTheItemAlreadyShown)
+{
+    // Through the framework's menu: the list opens on the preset shown, and Return picks it.
+    auto bar = openBar();
+    bar->setVisible (true);
+    bar->addToDesktop (0);
+    bar->presetBox.listClosed (7 + 1);
+    const auto applied = takeSnapshot (processor).parameterValues;
+    setParameterInUnits (processor, "m2drive", 3.0f);
+
+    bar->presetBox.showPopup();
+    auto* list = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (list, nullptr) << "the list is open";
+    list->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return takeSnapshot (processor).parameterValues == applied; }));
+    EXPECT_EQ (shown (*bar), "007 - Analog Tube I Hot");
 }
 
 TEST_F (Taskbar, AfterTheLoadDialogTheBoxShowsTheCurrentPresetAndARefusedFileIsNamedWithItsReason)

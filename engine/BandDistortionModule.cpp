@@ -102,6 +102,20 @@ struct Antiderivative
     // The same for four values at once.
     Float4 at (Float4 v) const noexcept
     {
+        const Float4 inside = insideAt (v);
+        const Float4 below = (v + tableEnd) * slopeBelow + first;
+        const Float4 above = (v - tableEnd) * slopeAbove + last;
+        return simd::select (v <= -tableEnd, below, simd::select (v >= tableEnd, above, inside));
+    }
+
+    // What at (v) gives for values strictly inside the table (and then nothing else).
+    static bool allInside (Float4 v) noexcept
+    {
+        return simd::allLanes (simd::abs (v) < tableEnd);
+    }
+
+    Float4 insideAt (Float4 v) const noexcept
+    {
         const Float4 position = (v + tableEnd) / Table::step;
         const Float4 limited = simd::lesserOf (simd::greaterOf (position, Float4 {}), simd::broadcast ((float) lastInterval));
         const Int4 index = __builtin_convertvector (limited, Int4);
@@ -112,10 +126,7 @@ struct Antiderivative
         const Float4 pairs23 = pairAt (index[2], index[3]);
         const Float4 lower = __builtin_shufflevector (pairs01, pairs23, 0, 2, 4, 6);
         const Float4 upper = __builtin_shufflevector (pairs01, pairs23, 1, 3, 5, 7);
-        const Float4 inside = (1.0f - fraction) * lower + fraction * upper;
-        const Float4 below = (v + tableEnd) * slopeBelow + first;
-        const Float4 above = (v - tableEnd) * slopeAbove + last;
-        return simd::select (v <= -tableEnd, below, simd::select (v >= tableEnd, above, inside));
+        return (1.0f - fraction) * lower + fraction * upper;
     }
 };
 
@@ -160,43 +171,57 @@ void multiply (const float* a, const float* b, float* product, int vectorCount) 
         simd::store (product + n, simd::load (a + n) * simd::load (b + n));
 }
 
-// shaped[n] = (F(v[n + 1]) - F(v[n])) / (v[n + 1] - v[n]) for whole vectors, each
-// antiderivative computed once and shifted one lane for the previous sample. Returns whether
-// any step was too small for the difference quotient; those results must be replaced.
-bool shapeDrivenBand (const Antiderivative F, const float* v, float* shaped, int numSamples) noexcept
+// One walk over a channel's chunk: drive the band, shape it with the antiderivative difference
+// (the curve at the midpoint where the step is too small), and mix it back in place of the clean
+// band, io[n] = (io[n] + (shaped[n] - band[n]) * mix[n]) * out[n]. Each antiderivative is
+// computed once and shifted one lane for the previous sample. Whole vectors run over the padding
+// after the chunk, whose results are not stored. Returns the last driven sample.
+float driveShapeAndMix (const Antiderivative& F, const MidpointCurve& midpoint, float previousDriven, const float* coloured,
+                        const float* drive, const float* band, const float* mix, const float* out, float* io,
+                        int numSamples) noexcept
 {
-    Float4 previousF = simd::broadcast (F.at (v[0]));
-    Int4 large = ~Int4 {};
+    Float4 before = simd::broadcast (previousDriven);
+    Float4 beforeF = simd::broadcast (F.at (previousDriven));
+    Float4 driven {};
 
-    for (int n = 0; n < numSamples; n += 4)
+    const auto mixedAt = [&] (int n, int valid, Float4 x) noexcept
     {
-        const Float4 current = simd::load (v + n + 1);
-        const Float4 currentF = F.at (current);
-        const Float4 step = current - simd::load (v + n);
-        const Float4 rise = currentF - simd::predecessors (previousF, currentF);
-        simd::store (shaped + n, rise / step);
+        driven = simd::load (coloured + n) * simd::load (drive + n);
+        const Float4 currentF = Antiderivative::allInside (driven) ? F.insideAt (driven) : F.at (driven);
+        const Float4 previous = simd::predecessors (before, driven);
+        const Float4 step = driven - previous;
+        Float4 shaped = (currentF - simd::predecessors (beforeF, currentF)) / step;
 
-        large &= simd::abs (step) > smallestStep;
-        previousF = currentF;
-    }
+        const Int4 small = ~(simd::abs (step) > smallestStep);
+        if (simd::anyLane (small))
+            for (int j = 0; j < valid; ++j)
+                if (small[j] != 0)
+                    shaped[j] = midpoint.between (previous[j], driven[j]);
 
-    return ! simd::allLanes (large);
-}
+        before = driven;
+        beforeF = currentF;
+        return (x + (shaped - simd::load (band + n)) * simd::load (mix + n)) * simd::load (out + n);
+    };
 
-void mixBack (float* io, const float* shaped, const float* band, const float* mix, const float* out, int numSamples) noexcept
-{
     const int wholeVectors = numSamples & ~3;
     int n = 0;
 
     for (; n < wholeVectors; n += 4)
+        simd::store (io + n, mixedAt (n, 4, simd::load (io + n)));
+
+    // The block's own samples end with the chunk: the last vector reads and writes only those.
+    if (const int valid = numSamples - n; valid > 0)
     {
-        const Float4 x = simd::load (io + n);
-        const Float4 y = simd::load (shaped + n);
-        simd::store (io + n, (x + (y - simd::load (band + n)) * simd::load (mix + n)) * simd::load (out + n));
+        Float4 x {};
+        for (int j = 0; j < valid; ++j)
+            x[j] = io[n + j];
+
+        const Float4 mixed = mixedAt (n, valid, x);
+        for (int j = 0; j < valid; ++j)
+            io[n + j] = mixed[j];
     }
 
-    for (; n < numSamples; ++n)
-        io[n] = (io[n] + (shaped[n] - band[n]) * mix[n]) * out[n];
+    return driven[(numSamples - 1) & 3];
 }
 
 // True when every value is within +-1e6 (and none is NaN).
@@ -482,58 +507,49 @@ void BandDistortionModule::finishChunk() noexcept
 void BandDistortionModule::shapeChannel (int channel, const float* band, const float* coloured, int numSamples, bool mixIsZero)
 {
     float* io = outputChannels[channel];
-    const int vectorCount = roundUpToVectors (numSamples);
-    const int pointCount = vectorCount + 4; // the previous frame, the chunk, and padding
-
-    // driven[0] is the previous frame's driven sample, driven[n + 1] that of sample n.
-    float* driven = drivenBuffer;
-    driven[0] = previousInput[channel];
-    multiply (coloured, driveRun.values, driven + 1, pointCount);
-    previousInput[channel] = driven[numSamples];
-
+    const float previous = previousInput[channel];
     const Antiderivative F { ad1Lut, curveAtMinus12, curveAtPlus12 };
     const MidpointCurve midpoint { blockCurve, blockCurveAtPositiveZero, blockCurveAtNegativeZero };
 
-    if (mixIsZero && allModerate (driven, pointCount) && allModerate (band, vectorCount))
+    if (mixIsZero)
     {
-        // With every shaped sample finite, (x + (y - band) * 0) * out is x * out; only for
-        // x = -0 the sign of the result follows the sign of y - band.
-        if (! anyNegativeZero (io, numSamples))
+        const int vectorCount = roundUpToVectors (numSamples);
+        const int pointCount = vectorCount + 4; // the previous frame, the chunk, and padding
+
+        // driven[0] is the previous frame's driven sample, driven[n + 1] that of sample n.
+        float* driven = drivenBuffer;
+        driven[0] = previous;
+        multiply (coloured, driveRun.values, driven + 1, pointCount);
+
+        if (allModerate (driven, pointCount) && allModerate (band, vectorCount))
         {
-            scaleInPlace (io, outRun.values, numSamples);
+            previousInput[channel] = driven[numSamples];
+
+            // With every shaped sample finite, (x + (y - band) * 0) * out is x * out; only for
+            // x = -0 the sign of the result follows the sign of y - band.
+            if (! anyNegativeZero (io, numSamples))
+            {
+                scaleInPlace (io, outRun.values, numSamples);
+                return;
+            }
+
+            for (int n = 0; n < numSamples; ++n)
+            {
+                if (io[n] == 0.0f && std::signbit (io[n]))
+                {
+                    const float shaped = shapeOne (driven[n], driven[n + 1], F, midpoint);
+                    io[n] = (io[n] + (shaped - band[n]) * mixRun.values[n]) * outRun.values[n];
+                }
+                else
+                {
+                    io[n] = io[n] * outRun.values[n];
+                }
+            }
+
             return;
         }
-
-        for (int n = 0; n < numSamples; ++n)
-        {
-            if (io[n] == 0.0f && std::signbit (io[n]))
-            {
-                const float shaped = shapeOne (driven[n], driven[n + 1], F, midpoint);
-                io[n] = (io[n] + (shaped - band[n]) * mixRun.values[n]) * outRun.values[n];
-            }
-            else
-            {
-                io[n] = io[n] * outRun.values[n];
-            }
-        }
-
-        return;
     }
 
-    if (shapeDrivenBand (F, driven, shapedBuffer, numSamples))
-    {
-        for (int n = 0; n < numSamples; n += 4)
-        {
-            const Float4 step = simd::load (driven + n + 1) - simd::load (driven + n);
-            const Int4 small = ~(simd::abs (step) > smallestStep);
-            if (! simd::anyLane (small))
-                continue;
-
-            for (int j = 0; j < std::min (4, numSamples - n); ++j)
-                if (small[j] != 0)
-                    shapedBuffer[n + j] = midpoint.between (driven[n + j], driven[n + j + 1]);
-        }
-    }
-
-    mixBack (io, shapedBuffer, band, mixRun.values, outRun.values, numSamples);
+    previousInput[channel] = driveShapeAndMix (F, midpoint, previous, coloured, driveRun.values, band, mixRun.values,
+                                               outRun.values, io, numSamples);
 }

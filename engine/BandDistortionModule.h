@@ -133,10 +133,9 @@ private:
     alignas (16) float bandBuffer[maxChannels][bufferSize] {};
     alignas (16) float colouredBuffer[maxChannels][bufferSize] {};
 
-    // While one channel is shaped: the driven band with the previous frame's value in front,
-    // and the shaped band.
+    // While one channel with a zero mix is looked at: the driven band with the previous frame's
+    // value in front.
     alignas (16) float drivenBuffer[bufferSize] {};
-    alignas (16) float shapedBuffer[bufferSize] {};
 
     // The block's channels from the current chunk's first sample on.
     float* outputChannels[maxChannels] {};

@@ -77,13 +77,22 @@ inline Float4 predecessors (Float4 previous, Float4 current) noexcept
 #endif
 }
 
+// For masks whose lanes are all ones or all zeros, as comparisons give them.
 inline bool anyLane (Int4 mask) noexcept
 {
+#if defined (__SSE2__)
+    return _mm_movemask_ps ((__m128) mask) != 0;
+#else
     return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
 }
 
 inline bool allLanes (Int4 mask) noexcept
 {
+#if defined (__SSE2__)
+    return _mm_movemask_ps ((__m128) mask) == 0xf;
+#else
     return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
 }
 } // namespace scorvane::simd

@@ -176,7 +176,7 @@ namespace
     {
         BandSplitter::ChannelState* states;
         CrossoverLanes lo, hi;
-        float R2;
+        Float4 R2;
         SectionLanes low, high;
         Float4 partialHighBefore {};
         const float* input0;
@@ -185,7 +185,7 @@ namespace
         float* band1;
 
         StereoPipeline (BandSplitter& splitter, const float* in0, const float* in1, float* out0, float* out1) noexcept
-            : states (splitter.states), lo (splitter.lowEdge), hi (splitter.highEdge), R2 (splitter.lowEdge.R2),
+            : states (splitter.states), lo (splitter.lowEdge), hi (splitter.highEdge), R2 (simd::broadcast (splitter.lowEdge.R2)),
               input0 (in0), input1 (in1), band0 (out0), band1 (out1)
         {
             const auto& a = states[0];
@@ -269,7 +269,23 @@ namespace
 
         for (int t = 0; t < numSamples + stereoDepth; ++t)
         {
-            if (t >= stereoDepth && t < numSamples)
+            if (t >= stereoDepth && t + 1 < numSamples)
+            {
+                // Two frames per pipeline with its vectors in registers: a local copy that the
+                // band stores cannot alias, whose states go back once.
+                for (auto& pipeline : pipelines)
+                {
+                    auto p = pipeline;
+                    p.template advance<false> (t, numSamples, Int4 {}, Int4 {});
+                    p.template advance<false> (t + 1, numSamples, Int4 {}, Int4 {});
+                    pipeline.low = p.low;
+                    pipeline.high = p.high;
+                    pipeline.partialHighBefore = p.partialHighBefore;
+                }
+
+                ++t;
+            }
+            else if (t >= stereoDepth && t < numSamples)
             {
                 for (auto& pipeline : pipelines)
                     pipeline.template advance<false> (t, numSamples, Int4 {}, Int4 {});

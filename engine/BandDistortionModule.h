@@ -110,7 +110,7 @@ private:
     static constexpr int bufferSize = chunkSize + 2 * vectorPadding;
 
     // A series runs in smaller chunks, so that its wavefront fills quickly.
-    static constexpr int seriesChunkSize = 64;
+    static constexpr int seriesChunkSize = 128;
 
     void beginBlock() noexcept;
     void beginChunk (juce::dsp::AudioBlock<float>& block, int numChannels, int start, int numSamples) noexcept;

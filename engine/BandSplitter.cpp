@@ -165,6 +165,9 @@ namespace
 
     constexpr int stereoDepth = 3; // the high edge's second sections run this many frames behind
 
+    // Frames that one visit of a side-by-side pipeline advances.
+    constexpr int framesPerVisit = 2;
+
     Int4 activeStereoLanes (int iteration, int numSamples, int lag) noexcept
     {
         const Int4 sample = iteration - lag - Int4 { 0, 0, 1, 1 };
@@ -269,21 +272,21 @@ namespace
 
         for (int t = 0; t < numSamples + stereoDepth; ++t)
         {
-            if (t >= stereoDepth && t + 1 < numSamples)
+            if (t >= stereoDepth && t + framesPerVisit - 1 < numSamples)
             {
-                // Two frames per pipeline with its vectors in registers: a local copy that the
-                // band stores cannot alias, whose states go back once.
+                // Several frames per pipeline with its vectors in registers: a local copy that
+                // the band stores cannot alias, whose states go back once.
                 for (auto& pipeline : pipelines)
                 {
                     auto p = pipeline;
-                    p.template advance<false> (t, numSamples, Int4 {}, Int4 {});
-                    p.template advance<false> (t + 1, numSamples, Int4 {}, Int4 {});
+                    for (int k = 0; k < framesPerVisit; ++k)
+                        p.template advance<false> (t + k, numSamples, Int4 {}, Int4 {});
                     pipeline.low = p.low;
                     pipeline.high = p.high;
                     pipeline.partialHighBefore = p.partialHighBefore;
                 }
 
-                ++t;
+                t += framesPerVisit - 1;
             }
             else if (t >= stereoDepth && t < numSamples)
             {

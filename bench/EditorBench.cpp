@@ -81,20 +81,42 @@ void BM_EditorTimerTick (benchmark::State& state)
 }
 BENCHMARK (BM_EditorTimerTick)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
 
-// One layout: what each step of a window resize costs, the background, glow and every
-// filmstrip's frame scaled anew.
-void BM_EditorLayout (benchmark::State& state)
+// One step of a window resize, as a drag of the window's corner makes them: the layout (the
+// background and glow stretched from the last ones, every filmstrip placed anew) and the paint
+// of the whole window at the new size, every frame drawn anew.
+void BM_EditorResizeStep (benchmark::State& state)
 {
     auto& editor = *window().editor;
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+    for (int i = 0; i < 8; ++i)
+        EditorProbe::tick (editor); // settled, at high quality
+    juce::Image image (juce::Image::RGB, (int) state.range (0), (int) state.range (1), true);
     auto wide = false;
     for (auto _ : state)
     {
         // Alternate between two sizes so that every iteration is a real size change.
         editor.setSize ((int) state.range (0) - (wide ? 0 : 16), (int) state.range (1) - (wide ? 0 : 9));
         wide = ! wide;
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
     }
 }
-BENCHMARK (BM_EditorLayout)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorResizeStep)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Unit (benchmark::kMillisecond);
+
+// Baseline: the caches made at high quality, as the window does once a resize has settled.
+void BM_EditorSettledLayout (benchmark::State& state)
+{
+    auto& editor = *window().editor;
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+    for (auto _ : state)
+    {
+        editor.setSize ((int) state.range (0) - 16, (int) state.range (1) - 9);
+        editor.setSize ((int) state.range (0), (int) state.range (1));
+        for (int i = 0; i < 8; ++i)
+            EditorProbe::tick (editor);
+    }
+}
+BENCHMARK (BM_EditorSettledLayout)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Unit (benchmark::kMillisecond);
 
 double processCpuSeconds()
 {

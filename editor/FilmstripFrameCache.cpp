@@ -4,13 +4,17 @@
 
 namespace scorvane::ui
 {
-void FilmstripFrameCache::place (const juce::Image* stripToDraw, const juce::Rectangle<float>& destination)
+void FilmstripFrameCache::place (const juce::Image* stripToDraw, const juce::Rectangle<float>& destination, float pixelScale)
 {
     strip = stripToDraw;
     dest = destination;
-    // The strip drawing clips to the destination with each figure rounded; so does the cache.
-    pixels = { juce::roundToInt (dest.getX()), juce::roundToInt (dest.getY()), juce::roundToInt (dest.getWidth()),
-               juce::roundToInt (dest.getHeight()) };
+    scale = pixelScale > 0.0f ? pixelScale : 1.0f;
+    // The strip drawing clips to the destination with each figure rounded; so does the cache, in
+    // physical pixels.
+    const auto physical = dest * scale;
+    pixels = { juce::roundToInt (physical.getX()), juce::roundToInt (physical.getY()), juce::roundToInt (physical.getWidth()),
+               juce::roundToInt (physical.getHeight()) };
+    windowArea = (pixels.toFloat() / scale).getSmallestIntegerContainer();
     renderedFrame = -1;
 
     const auto anyQuarter = strip != nullptr
@@ -31,10 +35,15 @@ void FilmstripFrameCache::draw (juce::Graphics& g, int frame)
         rendered.clear (rendered.getBounds());
         juce::Graphics frameGraphics (rendered);
         frameGraphics.addTransform (juce::AffineTransform::translation ((float) -pixels.getX(), (float) -pixels.getY()));
-        FilmstripRenderer::drawQFilmstrip (frameGraphics, strip, frame, dest);
+        FilmstripRenderer::drawQFilmstrip (frameGraphics, strip, frame, dest * scale);
         renderedFrame = frame;
     }
 
-    g.drawImageAt (rendered, pixels.getX(), pixels.getY());
+    // Whole physical pixels at the frame's own size: a plain copy, no resampling.
+    if (scale == 1.0f)
+        g.drawImageAt (rendered, pixels.getX(), pixels.getY());
+    else
+        g.drawImageTransformed (rendered, juce::AffineTransform::translation ((float) pixels.getX(), (float) pixels.getY())
+                                              .scaled (1.0f / scale));
 }
 } // namespace scorvane::ui

@@ -5,26 +5,31 @@
 namespace scorvane::ui
 {
 // One filmstrip drawn at one place in the window, with the frame it shows kept ready at the
-// window's scale. Scaling a frame out of its strip is the costly part of painting the skin, so
+// window's scale and in the window's physical pixels (twice as many each way on a display scaled
+// by 2, say). Scaling a frame out of its strip is the costly part of painting the skin, so
 // it happens once per layout and once per change of frame, never on a repaint that leaves the
 // frame as it was. The image is made by the layout; painting only draws into it and copies it.
 class FilmstripFrameCache
 {
 public:
-    // Where the strip goes (window pixels, fractional like the art's rectangles); clears the
-    // rendered frame. A null strip or an empty place draws nothing.
-    void place (const juce::Image* strip, const juce::Rectangle<float>& dest);
+    // Where the strip goes (window units, fractional like the art's rectangles) and how many
+    // physical pixels a window unit has; clears the rendered frame. A null strip or an empty
+    // place draws nothing.
+    void place (const juce::Image* strip, const juce::Rectangle<float>& dest, float pixelScale = 1.0f);
 
-    // Draws the frame (0..127) as the strip drawing would, rendering it first if it changed.
+    // Draws the frame (0..127) as the strip drawing would, rendering it first if it changed. The
+    // context is expected at the scale given to place.
     void draw (juce::Graphics& g, int frame);
 
-    // The window pixels the frame can cover.
-    juce::Rectangle<int> area() const noexcept { return pixels; }
+    // The window area the frame can cover.
+    juce::Rectangle<int> area() const noexcept { return windowArea; }
 
 private:
     const juce::Image* strip = nullptr;
     juce::Rectangle<float> dest;
-    juce::Rectangle<int> pixels;
+    float scale = 1.0f;
+    juce::Rectangle<int> pixels; // physical
+    juce::Rectangle<int> windowArea;
     juce::Image rendered;
     int renderedFrame = -1;
 };

@@ -207,35 +207,53 @@ KRScorvaneAudioProcessorEditor::~KRScorvaneAudioProcessorEditor()
         slider.setLookAndFeel (nullptr);
 }
 
-void KRScorvaneAudioProcessorEditor::rebuildCachedImages()
+void KRScorvaneAudioProcessorEditor::rebuildCachedImages (float pixelScale, juce::Graphics::ResamplingQuality quality)
 {
     const auto width = getWidth();
     const auto height = getHeight();
 
+    // A draft is the last background and glow stretched to the new size, the cheapest rescale
+    // there is: a resize step stays within a frame.
+    const auto draft = quality != juce::Graphics::highResamplingQuality;
+    const auto previousBackground = draft ? cachedBackground : juce::Image();
+    const auto previousGlow = draft ? cachedLevelGlow : juce::Image();
+
     cachedBackground = {};
     cachedLevelGlow = {};
     cachedLevelGlowArea = {};
+    cachedLevelGlowPixels = {};
     clipLedUnlit = {};
     clipLedLit = {};
+    cachePixelScale = pixelScale;
+    cachesAreDraft = draft;
 
     if (filmstripAssets == nullptr || width <= 0 || height <= 0)
         return;
 
     const auto& assets = *filmstripAssets;
 
-    // Opaque, so that each frame starts with a plain copy instead of a blend.
-    cachedBackground = juce::Image (juce::Image::RGB, width, height, true);
+    // Everything is kept in the window's physical pixels, so that a display scaled by 2 shows the
+    // skin as sharp as its images allow. Opaque, so that each frame starts with a plain copy
+    // instead of a blend.
+    const auto physicalWidth = juce::roundToInt ((float) width * pixelScale);
+    const auto physicalHeight = juce::roundToInt ((float) height * pixelScale);
+    if (previousBackground.isValid() && physicalWidth > 0 && physicalHeight > 0)
     {
+        cachedBackground = previousBackground.rescaled (physicalWidth, physicalHeight, juce::Graphics::lowResamplingQuality);
+    }
+    else
+    {
+        cachedBackground = juce::Image (juce::Image::RGB, physicalWidth, physicalHeight, true);
         juce::Graphics g (cachedBackground);
         if (assets.base.isValid())
         {
-            // The background rescaled straight into the cache, as a high-quality rescale would.
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImageTransformed (assets.base, juce::AffineTransform::scale ((float) width / (float) assets.base.getWidth(),
-                                                                               (float) height / (float) assets.base.getHeight()));
+            // The background rescaled straight into the cache, as a rescale of that quality would.
+            g.setImageResamplingQuality (quality);
+            g.drawImageTransformed (assets.base, juce::AffineTransform::scale ((float) physicalWidth / (float) assets.base.getWidth(),
+                                                                               (float) physicalHeight / (float) assets.base.getHeight()));
             g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
         }
-        scorvane::FilmstripRenderer::drawLed (g, assets.shadow, fullRect, 1.0f);
+        scorvane::FilmstripRenderer::drawLed (g, assets.shadow, fullRect * pixelScale, 1.0f);
     }
 
     // Only the glow's visible pixels are scaled and kept, so that a level change repaints just them.
@@ -245,24 +263,26 @@ void KRScorvaneAudioProcessorEditor::rebuildCachedImages()
         const auto sy = levelGlowRect.getHeight() / (float) assets.ledGreen.getHeight();
         const auto area = juce::Rectangle<float> (levelGlowRect.getX() + (float) ledGreenVisible.getX() * sx,
                                                   levelGlowRect.getY() + (float) ledGreenVisible.getY() * sy,
-                                                  (float) ledGreenVisible.getWidth() * sx, (float) ledGreenVisible.getHeight() * sy)
-                              .toNearestInt();
-        if (! area.isEmpty())
+                                                  (float) ledGreenVisible.getWidth() * sx, (float) ledGreenVisible.getHeight() * sy);
+        const auto pixels = (area * pixelScale).toNearestInt();
+        if (! pixels.isEmpty())
         {
-            cachedLevelGlow = assets.ledGreen.getClippedImage (ledGreenVisible)
-                                  .rescaled (area.getWidth(), area.getHeight(), juce::Graphics::highResamplingQuality);
-            cachedLevelGlowArea = area;
+            cachedLevelGlow = previousGlow.isValid()
+                                  ? previousGlow.rescaled (pixels.getWidth(), pixels.getHeight(), juce::Graphics::lowResamplingQuality)
+                                  : assets.ledGreen.getClippedImage (ledGreenVisible).rescaled (pixels.getWidth(), pixels.getHeight(), quality);
+            cachedLevelGlowPixels = pixels;
+            cachedLevelGlowArea = (pixels.toFloat() / pixelScale).getSmallestIntegerContainer();
         }
     }
 
     for (size_t m = 0; m < (size_t) numModules; ++m)
     {
         for (size_t r = 0; r < 3; ++r)
-            knobShadowArt[m * 3 + r].place (quarters (assets.knobShadows[m * 3 + r]), knobShadowRects[m * 3 + r]);
+            knobShadowArt[m * 3 + r].place (quarters (assets.knobShadows[m * 3 + r]), knobShadowRects[m * 3 + r], pixelScale);
         for (auto& art : sliderShadowArt[m])
-            art.place (quarters (assets.sliderShadows[m]), sliderShadowRects[m]);
+            art.place (quarters (assets.sliderShadows[m]), sliderShadowRects[m], pixelScale);
         for (auto& art : sliderArt[m])
-            art.place (quarters (assets.sliders[m]), sliderRects[m]);
+            art.place (quarters (assets.sliders[m]), sliderRects[m], pixelScale);
     }
 
     const std::array<const scorvane::FilmstripAssets::QFilmstrip*, 4> centreStrips { &assets.lowCutKnob, &assets.toneKnob,
@@ -272,7 +292,7 @@ void KRScorvaneAudioProcessorEditor::rebuildCachedImages()
         const auto slot = (size_t) scorvane::controls::frameSlotOf (knobSpecs[k]);
         const auto& strip = slot < (size_t) scorvane::controls::numModuleKnobs ? assets.knobs[slot]
                                                                                : *centreStrips[slot - (size_t) scorvane::controls::numModuleKnobs];
-        knobArt[k].place (quarters (strip), knobRects[k]);
+        knobArt[k].place (quarters (strip), knobRects[k], pixelScale);
     }
 
     if (assets.ledRed.isValid())
@@ -307,7 +327,14 @@ void KRScorvaneAudioProcessorEditor::resized()
     fullRect = { 0.0f, 0.0f, (float) width, (float) height };
 
     if (filmstripAssets != nullptr)
-        rebuildCachedImages();
+    {
+        // While the size keeps changing (a drag of the window's corner) the caches are made with
+        // the fast rescale; the display timer makes them again at high quality once it settles.
+        const auto resizing = cachedBackground.isValid();
+        ticksSinceResize = 0;
+        rebuildCachedImages (cachePixelScale, resizing ? juce::Graphics::mediumResamplingQuality
+                                                       : juce::Graphics::highResamplingQuality);
+    }
 
     taskbar.setBounds (scale.toComponentBounds (layout::presetBar));
     taskbar.taskbarLookAndFeel.uiScale = layout::menuScaleForWidth (width);
@@ -352,15 +379,29 @@ void KRScorvaneAudioProcessorEditor::resized()
 
 void KRScorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (! assetsReady || ! cachedBackground.isValid() || cachedBackground.getWidth() != getWidth()
-        || cachedBackground.getHeight() != getHeight())
+    // The caches follow the physical pixels of whatever this is painted on: a window moved to a
+    // display of another scale makes them anew.
+    const auto pixelScale = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (assetsReady && filmstripAssets != nullptr && pixelScale != cachePixelScale)
+        rebuildCachedImages (pixelScale, cachesAreDraft ? juce::Graphics::mediumResamplingQuality
+                                                        : juce::Graphics::highResamplingQuality);
+
+    const auto backgroundFits = cachedBackground.isValid()
+                                && cachedBackground.getWidth() == juce::roundToInt ((float) getWidth() * cachePixelScale)
+                                && cachedBackground.getHeight() == juce::roundToInt ((float) getHeight() * cachePixelScale);
+    if (! assetsReady || ! backgroundFits)
         g.fillAll (juce::Colours::black);
 
     if (! assetsReady)
         return;
 
     if (cachedBackground.isValid())
-        g.drawImageAt (cachedBackground, 0, 0);
+    {
+        if (cachePixelScale == 1.0f)
+            g.drawImageAt (cachedBackground, 0, 0);
+        else
+            g.drawImageTransformed (cachedBackground, juce::AffineTransform::scale (1.0f / cachePixelScale));
+    }
 
     if (filmstripAssets != nullptr)
         paintSkin (g);
@@ -392,7 +433,7 @@ void KRScorvaneAudioProcessorEditor::paintSkin (juce::Graphics& g)
     if (cachedLevelGlow.isValid() && displayLevel > scorvane::ui::levelGlowVisibleAbove && clip.intersects (cachedLevelGlowArea))
     {
         // Whole pixels and the glow's own size: the frame blends the pixels with no resampling.
-        FilmstripRenderer::drawLed (g, cachedLevelGlow, cachedLevelGlowArea.toFloat(), displayLevel);
+        FilmstripRenderer::drawLed (g, cachedLevelGlow, cachedLevelGlowPixels.toFloat() / cachePixelScale, displayLevel);
     }
 
     for (size_t m = 0; m < (size_t) numModules; ++m)
@@ -468,6 +509,13 @@ void KRScorvaneAudioProcessorEditor::timerCallback()
     for (auto& pair : bandLabels)
         for (auto& label : pair)
             label.refresh();
+
+    // A finished resize gets its caches at high quality.
+    if (cachesAreDraft && ++ticksSinceResize >= resizeSettleTicks)
+    {
+        rebuildCachedImages (cachePixelScale, juce::Graphics::highResamplingQuality);
+        repaint();
+    }
 
     // The screens scroll only while the window shows; a hidden window keeps their place.
     if (showingWatcher.isShowing())

@@ -77,7 +77,7 @@ private:
     void handleParameterChangeOnMessageThread (const juce::String& parameterID);
     void applyPendingChangesFromOtherThreads();
     void markPendingChange (const juce::String& parameterID);
-    void rebuildCachedImages();
+    void rebuildCachedImages (float pixelScale, juce::Graphics::ResamplingQuality quality);
     // Takes what the audio side latched for the level glow and clip light and steps them to the
     // given time (seconds on any steady clock).
     void takeOutputMeters (double nowSeconds);
@@ -126,9 +126,18 @@ private:
     // that a frame only copies pixels. The clip light's two halves share the light's pixels.
     juce::Image cachedBackground;
     juce::Image cachedLevelGlow;
-    juce::Rectangle<int> cachedLevelGlowArea; // where its visible pixels go in the window
+    juce::Rectangle<int> cachedLevelGlowArea;   // where its visible pixels go in the window
+    juce::Rectangle<int> cachedLevelGlowPixels; // the same in physical pixels
     juce::Rectangle<int> ledGreenVisible;     // the glow image's visible pixels, found once
     juce::Image clipLedUnlit, clipLedLit;
+
+    // Physical pixels per window unit the caches are made for, and whether they were made with the
+    // fast rescale of a resize in progress (remade at high quality after resizeSettleTicks quiet
+    // ticks).
+    float cachePixelScale = 1.0f;
+    bool cachesAreDraft = false;
+    int ticksSinceResize = 0;
+    static constexpr int resizeSettleTicks = 5;
 
     // Whether the window shows, known without asking the window system on every tick.
     scorvane::ui::ShowingWatcher showingWatcher { *this };

@@ -45,24 +45,31 @@ TEST (FilmstripFrameCache, DrawsWhatTheStripDrawsAndFollowsTheFrame)
     const juce::ScopedJuceInitialiser_GUI framework; // the renderer's caches are released with it
     const auto strip = makeStrip();
     const juce::Rectangle<float> dest { 10.4f, 7.6f, 23.3f, 17.8f };
-    scorvane::ui::FilmstripFrameCache cache;
-    cache.place (strip.data(), dest);
-
-    for (const auto frame : { 0, 37, 37, 127, 200, -4 })
+    // At a display scale of 2 the frame is kept at twice the pixels, as sharp as drawing the strip
+    // straight into the scaled context.
+    for (const auto scale : { 1, 2 })
     {
-        juce::Image direct (juce::Image::RGB, 48, 32, true), cached (juce::Image::RGB, 48, 32, true);
+        scorvane::ui::FilmstripFrameCache cache;
+        cache.place (strip.data(), dest, (float) scale);
+
+        for (const auto frame : { 0, 37, 37, 127, 200, -4 })
         {
-            juce::Graphics g (direct);
-            g.fillAll (juce::Colours::grey);
-            scorvane::FilmstripRenderer::drawQFilmstrip (g, strip.data(), frame, dest);
+            juce::Image direct (juce::Image::RGB, 48 * scale, 32 * scale, true), cached (juce::Image::RGB, 48 * scale, 32 * scale, true);
+            {
+                juce::Graphics g (direct);
+                g.addTransform (juce::AffineTransform::scale ((float) scale));
+                g.fillAll (juce::Colours::grey);
+                scorvane::FilmstripRenderer::drawQFilmstrip (g, strip.data(), frame, dest);
+            }
+            {
+                juce::Graphics g (cached);
+                g.addTransform (juce::AffineTransform::scale ((float) scale));
+                g.fillAll (juce::Colours::grey);
+                cache.draw (g, frame);
+            }
+            // Drawn into its own layer first, the art may differ from direct drawing by rounding only.
+            EXPECT_LE (largestDifference (direct, cached), 2) << "frame " << frame << " at scale " << scale;
         }
-        {
-            juce::Graphics g (cached);
-            g.fillAll (juce::Colours::grey);
-            cache.draw (g, frame);
-        }
-        // Drawn into its own layer first, the art may differ from direct drawing by rounding only.
-        EXPECT_LE (largestDifference (direct, cached), 2) << "frame " << frame;
     }
 
     scorvane::ui::FilmstripFrameCache nothing;

@@ -12,6 +12,7 @@
 #include "editor/SharedSkin.h"
 #include "presets/PresetManager.h"
 #include "tests/support/EditorProbe.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/ScopedTemporaryHome.h"
 #include "tests/support/SkinFolder.h"
 
@@ -270,6 +271,51 @@ int checkKnobsMove (Editor& editor, KRScorvaneAudioProcessor& processor)
     }
     return failures;
 }
+// The window with the Tube module's type list open and with its DRIVE value's entry box open, to
+// review what the user reads there. The list is a window of its own, placed by the framework
+// beside the box; it is painted over the editor where it opened (the editor is not on screen, so
+// its origin is the screen's).
+int writeOpenTextPictures (Editor& editor, const juce::File& out, const juce::String& sizeName, bool check)
+{
+    int failures = 0;
+    const auto write = [&] (const juce::Image& image, const juce::String& what)
+    {
+        const auto file = out.getChildFile ("editor-" + sizeName + "-" + what + ".png");
+        if (writePng (image, file))
+            std::cout << "wrote " << file.getFullPathName() << "\n";
+        else
+            ++failures;
+    };
+
+    auto& box = EditorProbe::typeBox (editor, 0);
+    box.showPopup();
+    auto withList = EditorProbe::render (editor);
+    auto listShown = false;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* list = desktop.getComponent (i);
+        if (list == &editor || ! list->isVisible())
+            continue;
+        juce::Graphics g (withList);
+        g.drawImageAt (list->createComponentSnapshot (list->getLocalBounds()), list->getScreenX(), list->getScreenY());
+        listShown = true;
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    scorvane::testing::runMessageLoopUntil ([] { return false; }, 50);
+    write (withList, "typelist");
+    if (check && ! listShown)
+    {
+        std::cerr << sizeName << ": the type list did not open\n";
+        ++failures;
+    }
+
+    auto& label = EditorProbe::knobLabel (editor, 0);
+    label.showEditor();
+    write (EditorProbe::render (editor), "entry");
+    label.hideEditor (true);
+    return failures;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -331,6 +377,9 @@ int main (int argc, char** argv)
 
             if (compareWith != juce::File())
                 failures += compareWithEarlier (image, compareWith.getChildFile (file.getFileName()));
+
+            if (juce::String (state) == "default")
+                failures += writeOpenTextPictures (*editor, out, juce::String (size.width) + "x" + juce::String (size.height), check);
 
             // While learning, the overlay's message box covers the preset bar.
             if (check && juce::String (state) != "learning")

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace scorvane::algorithms::hardclip
 {
@@ -21,6 +23,14 @@ namespace
 
         return u;
     }
+
+    bool sameBits (float a, float b)
+    {
+        std::uint32_t bitsA, bitsB;
+        std::memcpy (&bitsA, &a, sizeof bitsA);
+        std::memcpy (&bitsB, &b, sizeof bitsB);
+        return bitsA == bitsB;
+    }
 } // namespace
 
 float diodeSolve (float x, float Is)
@@ -38,7 +48,14 @@ float diodeSolve (float x, float Is)
         const float u = clampExponent (y / thermalVoltage);
         const float f = (Is * std::sinh (u) + y) - x;
         const float slope = c * std::cosh (u) + 1.0f;
-        y = y - f / slope;
+        const float next = y - f / slope;
+
+        // A step depends on y alone, so once y keeps its bits every further step would give
+        // them again: stopping here changes nothing and spares the remaining sinh and cosh calls.
+        if (sameBits (next, y))
+            break;
+
+        y = next;
     }
 
     return y;

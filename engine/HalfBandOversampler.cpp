@@ -10,68 +10,10 @@ namespace
     using simd::Float4;
     using simd::Int4;
 
-    const Int4 directLanes { -1, -1, 0, 0 };
-
-    // The longest cascade the design gives at maximum quality is five sections; room for more.
-    constexpr int longestCascade = 8;
-
-    // The framework's allpass section, output = alpha x + state, state = x - alpha output, along
-    // the cascade; a section beyond the delayed path's length leaves those lanes as they are.
-    template <int length>
-    struct CascadeLanes
-    {
-        std::array<Float4, length> alpha, state;
-        bool directIsLonger;
-
-        explicit CascadeLanes (const HalfBandOversampler::Cascade& c) noexcept
-            : directIsLonger (c.delayedStages < length)
-        {
-            for (int k = 0; k < length; ++k)
-            {
-                alpha[(size_t) k] = c.alpha[(size_t) k];
-                state[(size_t) k] = c.state[(size_t) k];
-            }
-        }
-
-        [[gnu::always_inline]] inline Float4 run (Float4 x) noexcept
-        {
-            for (int k = 0; k < length; ++k)
-            {
-                const Float4 a = alpha[(size_t) k];
-                Float4 output = a * x + state[(size_t) k];
-                Float4 next = x - a * output;
-
-                if (k == length - 1 && directIsLonger)
-                {
-                    output = simd::select (directLanes, output, x);
-                    next = simd::select (directLanes, next, state[(size_t) k]);
-                }
-
-                state[(size_t) k] = next;
-                x = output;
-            }
-
-            return x;
-        }
-
-        // A mono block leaves the second channel's states as they were.
-        void storeInto (HalfBandOversampler::Cascade& c, bool stereo) noexcept
-        {
-            for (int k = 0; k < length; ++k)
-            {
-                auto& stored = c.state[(size_t) k];
-                if (stereo)
-                    stored = state[(size_t) k];
-                else
-                    stored = Float4 { state[(size_t) k][0], stored[1], state[(size_t) k][2], stored[3] };
-            }
-        }
-    };
-
     template <int length, bool stereo>
-    void upsample (HalfBandOversampler::Cascade& c, const float* in0, const float* in1, float* out0, float* out1, int numSamples) noexcept
+    void upsample (HalfBandCascade& c, const float* in0, const float* in1, float* out0, float* out1, int numSamples) noexcept
     {
-        CascadeLanes<length> lanes (c);
+        halfband::CascadeLanes<length> lanes (c);
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -91,10 +33,10 @@ namespace
     }
 
     template <int length, bool stereo>
-    void downsample (HalfBandOversampler::Cascade& c, float* delay, const float* in0, const float* in1, float* out0, float* out1,
+    void downsample (HalfBandCascade& c, float* delay, const float* in0, const float* in1, float* out0, float* out1,
                      int numSamples) noexcept
     {
-        CascadeLanes<length> lanes (c);
+        halfband::CascadeLanes<length> lanes (c);
         float delay0 = delay[0];
         float delay1 = delay[1];
 
@@ -116,19 +58,6 @@ namespace
         delay[1] = delay1;
     }
 
-    template <typename Run, int... lengths>
-    void dispatch (int length, Run&& run, std::integer_sequence<int, lengths...>) noexcept
-    {
-        ((length == lengths + 1 ? (run (std::integral_constant<int, lengths + 1> {}), true) : false) || ...);
-    }
-
-    template <typename Run>
-    void withCascadeLength (int length, Run&& run) noexcept
-    {
-        jassert (length >= 1 && length <= longestCascade);
-        dispatch (length, std::forward<Run> (run), std::make_integer_sequence<int, longestCascade> {});
-    }
-
     void upsampleStage (HalfBandOversampler::Stage& stage, const juce::dsp::AudioBlock<float>& input, int numChannels) noexcept
     {
         const auto numSamples = (int) input.getNumSamples();
@@ -138,7 +67,7 @@ namespace
         float* out0 = stage.buffer.getWritePointer (0);
         float* out1 = stereo ? stage.buffer.getWritePointer (1) : nullptr;
 
-        withCascadeLength ((int) stage.up.alpha.size(), [&] (auto length)
+        halfband::withCascadeLength ((int) stage.up.alpha.size(), [&] (auto length)
         {
             if (stereo)
                 upsample<decltype (length)::value, true> (stage.up, in0, in1, out0, out1, numSamples);
@@ -158,7 +87,7 @@ namespace
         float* out0 = output.getChannelPointer (0);
         float* out1 = stereo ? output.getChannelPointer (1) : nullptr;
 
-        withCascadeLength ((int) stage.down.alpha.size(), [&] (auto length)
+        halfband::withCascadeLength ((int) stage.down.alpha.size(), [&] (auto length)
         {
             if (stereo)
                 downsample<decltype (length)::value, true> (stage.down, stage.delayDown, in0, in1, out0, out1, numSamples);
@@ -171,7 +100,7 @@ namespace
 } // namespace
 
 //==============================================================================
-void HalfBandOversampler::Cascade::design (float transitionWidth, float stopbandDb)
+void HalfBandCascade::design (float transitionWidth, float stopbandDb)
 {
     // The framework's stage takes the first coefficient of every direct section and of every
     // delayed section after the first (the delay itself); the first half runs the direct path.
@@ -187,7 +116,7 @@ void HalfBandOversampler::Cascade::design (float transitionWidth, float stopband
     const auto total = (int) coefficients.size();
     delayedStages = total / 2;
     const auto directStages = total - delayedStages;
-    jassert (directStages <= longestCascade);
+    jassert (directStages <= halfband::longestCascade);
 
     alpha.assign ((size_t) directStages, Float4 {});
     state.assign ((size_t) directStages, Float4 {});
@@ -200,7 +129,7 @@ void HalfBandOversampler::Cascade::design (float transitionWidth, float stopband
     }
 }
 
-void HalfBandOversampler::Cascade::snapStatesToZero() noexcept
+void HalfBandCascade::snapStatesToZero() noexcept
 {
     for (auto& lanes : state)
         for (int lane = 0; lane < 4; ++lane)
@@ -266,15 +195,20 @@ juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::
 
 void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& hostBlock) noexcept
 {
-    auto numSamples = hostBlock.getNumSamples() << (stages.size() - 1);
+    downsampleInner (hostBlock.getNumSamples());
+    downsampleStage (stages.front(), hostBlock, (int) hostBlock.getNumChannels());
+}
+
+void HalfBandOversampler::downsampleInner (size_t numHostSamples) noexcept
+{
+    // Every stage but the first takes all channels, as the framework's does.
+    auto numSamples = numHostSamples << (stages.size() - 1);
 
     for (auto n = stages.size() - 1; n > 0; --n)
     {
-        auto previous = juce::dsp::AudioBlock<float> (stages[n - 1].buffer).getSubBlock (0, numSamples);
+        auto previous = stageBlock (n - 1, numSamples);
         downsampleStage (stages[n], previous, channels);
         numSamples /= 2;
     }
-
-    downsampleStage (stages.front(), hostBlock, (int) hostBlock.getNumChannels());
 }
 } // namespace scorvane

@@ -301,21 +301,41 @@ void ScorvaneEngine::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* const* samples = buffer.getArrayOfWritePointers();
     const auto filteredChannels = juce::jmin (channels, scorvane::InputFilters::maxChannels);
 
-    inputFilters.process (samples, filteredChannels, numSamples, *focusShelf);
+    auto& oversampler = activeFactor == 4 ? oversampler4x : oversampler2x;
 
-    if (activeFactor == 1)
+    if (activeFactor != 1 && channels == oversampler.getNumChannels())
     {
-        processModules (block);
+        // The host-rate filters and the oversampler's first stage in one loop each way: the
+        // filters' recursions then overlap with the stage's work.
+        using scorvane::simd::Float4;
+        auto upsampled = oversampler.processSamplesUp (numSamples, [&] (auto&& feed)
+        {
+            inputFilters.process (samples, channels, numSamples, *focusShelf, [&] (int, Float4 frame) { feed (frame); });
+        });
+
+        processModules (upsampled);
+
+        scorvane::OutputFilters::Stream output (outputFilters, samples, channels, *toneLowShelf, *toneHighShelf);
+        oversampler.processSamplesDown (numSamples, [&] (Float4 frame) { output.push (frame); });
+        output.finish();
     }
     else
     {
-        auto& oversampler = activeFactor == 4 ? oversampler4x : oversampler2x;
-        auto upsampled = oversampler.processSamplesUp (block);
-        processModules (upsampled);
-        oversampler.processSamplesDown (block);
-    }
+        inputFilters.process (samples, filteredChannels, numSamples, *focusShelf);
 
-    outputFilters.process (samples, filteredChannels, numSamples, *toneLowShelf, *toneHighShelf);
+        if (activeFactor == 1)
+        {
+            processModules (block);
+        }
+        else
+        {
+            auto upsampled = oversampler.processSamplesUp (block);
+            processModules (upsampled);
+            oversampler.processSamplesDown (block);
+        }
+
+        outputFilters.process (samples, filteredChannels, numSamples, *toneLowShelf, *toneHighShelf);
+    }
 
     // A NaN or infinity from the host (or one born inside) would stay in the recursive states
     // and silence the chain, or feed NaN into the mix, until the next prepare. Every such value

@@ -152,8 +152,12 @@ TEST (ChainFilters, OversamplerGivesTheFrameworksSamplesAndLatency)
             juce::dsp::Oversampling<float> framework ((size_t) testCase.channels, (size_t) stages,
                                                       juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
             framework.initProcessing (maximumBlock);
-            scorvane::HalfBandOversampler ours;
+            juce::dsp::Oversampling<float> frameworkAgain ((size_t) testCase.channels, (size_t) stages,
+                                                           juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+            frameworkAgain.initProcessing (maximumBlock);
+            scorvane::HalfBandOversampler ours, streamed;
             ours.prepare (stages, testCase.channels, maximumBlock);
+            streamed.prepare (stages, testCase.channels, maximumBlock);
             EXPECT_EQ (ours.getLatencyInSamples(), framework.getLatencyInSamples());
 
             // Something non-linear at the high rate, so that both halves of the stage matter.
@@ -175,6 +179,35 @@ TEST (ChainFilters, OversamplerGivesTheFrameworksSamplesAndLatency)
                 {
                     shape (framework.processSamplesUp (block));
                     framework.processSamplesDown (block);
+                });
+
+            // The same with the host frames handed over one at a time, as the engine's filters do.
+            compareBlockByBlock (
+                testCase,
+                [&] (juce::dsp::AudioBlock<float>& block)
+                {
+                    using scorvane::simd::Float4;
+                    const auto numSamples = (int) block.getNumSamples();
+                    const auto channel = [&] (size_t c) { return block.getChannelPointer (juce::jmin (c, block.getNumChannels() - 1)); };
+
+                    shape (streamed.processSamplesUp (numSamples, [&] (auto&& feed)
+                    {
+                        for (int n = 0; n < numSamples; ++n)
+                            feed (Float4 { channel (0)[n], channel (1)[n], 0.0f, 0.0f });
+                    }));
+
+                    int n = 0;
+                    streamed.processSamplesDown (numSamples, [&] (Float4 frame)
+                    {
+                        for (size_t c = 0; c < block.getNumChannels(); ++c)
+                            block.getChannelPointer (c)[n] = frame[(int) c];
+                        ++n;
+                    });
+                },
+                [&] (juce::dsp::AudioBlock<float>& block)
+                {
+                    shape (frameworkAgain.processSamplesUp (block));
+                    frameworkAgain.processSamplesDown (block);
                 });
         }
     }

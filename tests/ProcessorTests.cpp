@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 using scorvane::testing::engineInternals;
@@ -222,6 +223,40 @@ TEST (OutputMeters, ClipAndPeakStayLatchedUntilTheWindowTakesThem)
     latchOutputMeters (wide, peakHold, clipDetected);
     EXPECT_EQ (peakHold.load(), 0.0f);
     EXPECT_FALSE (clipDetected.load());
+}
+
+TEST (OutputMetersConcurrency, WhatTheAudioThreadLatchesReachesAWindowTakingItMeanwhile)
+{
+    // Quiet blocks with one loud, clipping block among them, latched while another thread keeps
+    // taking the meters as the window's display tick does.
+    std::atomic<float> peakHold { 0.0f };
+    std::atomic<bool> clipDetected { false };
+    std::atomic<bool> audioDone { false };
+    constexpr int numBlocks = 20000, loudBlock = 12345;
+
+    float loudestTaken = 0.0f;
+    int clipsTaken = 0;
+    std::thread window ([&]
+    {
+        const auto take = [&]
+        {
+            loudestTaken = juce::jmax (loudestTaken, peakHold.exchange (0.0f));
+            clipsTaken += clipDetected.exchange (false) ? 1 : 0;
+        };
+        while (! audioDone.load())
+            take();
+        take();
+    });
+
+    const auto quiet = constantBlock (2, 32, 0.25f);
+    const auto loud = constantBlock (2, 32, 1.0f);
+    for (int block = 0; block < numBlocks; ++block)
+        scorvane::latchOutputMeters (block == loudBlock ? loud : quiet, peakHold, clipDetected);
+    audioDone = true;
+    window.join();
+
+    EXPECT_EQ (loudestTaken, 1.0f);
+    EXPECT_EQ (clipsTaken, 1);
 }
 
 TEST (SpectrumAnalyzerFeed, HandsOverAFullFifoOnTheNextSample)

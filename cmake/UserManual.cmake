@@ -4,6 +4,14 @@
 # Manual item finds it; the web address, when set, is what it opens when the page is missing.
 # Without a help address, the Help item opens the manual too.
 
+# Build folders configured before these defaults were empty hold addresses that lead nowhere.
+foreach(setting IN ITEMS MANUAL HELP)
+    string(TOLOWER "${setting}" page)
+    if(SCORVANE_${setting}_URL STREQUAL "https://scorvane.invalid/ondrel/${page}")
+        unset(SCORVANE_${setting}_URL CACHE)
+    endif()
+endforeach()
+
 set(SCORVANE_MANUAL_URL "" CACHE STRING
     "Web address the Manual menu item opens when the installed manual page is missing (empty: none)")
 set(SCORVANE_HELP_URL "" CACHE STRING

@@ -1,7 +1,6 @@
 #include "editor/HostKeyboardFocus.h"
 
 #if JUCE_LINUX || JUCE_BSD
- #include <X11/Xatom.h>
  #include <X11/Xlib.h>
 #endif
 
@@ -10,7 +9,8 @@ namespace scorvane::ui::hostfocus
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-    // A connection of its own, for the few requests below; the framework's is not reachable.
+    // A connection of its own for the few requests below (the framework's is not reachable),
+    // opened once on the message thread when first needed and kept for the process.
     struct Connection
     {
         Connection() : display (XOpenDisplay (nullptr)) {}
@@ -24,6 +24,12 @@ namespace
 
         ::Display* display;
     };
+
+    ::Display* sharedDisplay()
+    {
+        static Connection connection;
+        return connection.display;
+    }
 
     // Requests about windows another client may destroy at any time are made with X errors
     // ignored, so that a vanished window costs nothing but the request.
@@ -121,13 +127,13 @@ unsigned long focusOutsideEditor (juce::Component& component)
     if (editorWindow == 0)
         return 0;
 
-    Connection x;
-    if (x.display == nullptr)
+    auto* display = sharedDisplay();
+    if (display == nullptr)
         return 0;
 
-    const IgnoredErrors quietly (x.display);
-    const auto focus = inputFocus (x.display);
-    return focus != 0 && ! isSameOrInside (x.display, focus, editorWindow) ? focus : 0;
+    const IgnoredErrors quietly (display);
+    const auto focus = inputFocus (display);
+    return focus != 0 && ! isSameOrInside (display, focus, editorWindow) ? focus : 0;
 }
 
 void giveBackToHost (juce::Component& component, unsigned long hostFocus)
@@ -136,21 +142,21 @@ void giveBackToHost (juce::Component& component, unsigned long hostFocus)
     if (editorWindow == 0)
         return;
 
-    Connection x;
-    if (x.display == nullptr)
+    auto* display = sharedDisplay();
+    if (display == nullptr)
         return;
 
-    const IgnoredErrors quietly (x.display);
-    const auto host = topLevelOf (x.display, editorWindow);
+    const IgnoredErrors quietly (display);
+    const auto host = topLevelOf (display, editorWindow);
     if (host == editorWindow)
         return; // the editor is a window of its own
 
-    const auto focus = inputFocus (x.display);
-    if (focus == 0 || ! isSameOrInside (x.display, focus, editorWindow))
+    const auto focus = inputFocus (display);
+    if (focus == 0 || ! isSameOrInside (display, focus, editorWindow))
         return; // the user has moved on; the focus is not the editor's to give
 
-    const auto target = exists (x.display, (::Window) hostFocus) ? (::Window) hostFocus : host;
-    XSetInputFocus (x.display, target, RevertToParent, CurrentTime);
+    const auto target = exists (display, (::Window) hostFocus) ? (::Window) hostFocus : host;
+    XSetInputFocus (display, target, RevertToParent, CurrentTime);
 }
 #else
 unsigned long focusOutsideEditor (juce::Component&)

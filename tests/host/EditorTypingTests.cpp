@@ -68,21 +68,21 @@ TEST_P (HostedEditorTyping, AValueTypedIntoThePluginWindowReachesItsParameterAnd
     // The Tube module's DRIVE value, at (292.5, 226) on the 1920 x 1080 design of the window.
     const auto scale = (float) pluginWindow->getWidth() / 1920.0f;
     const auto value = pluginWindow->localPointToGlobal (juce::Point<float> (292.5f, 226.0f) * scale).roundToInt();
+    // The double-click and each key are followed by a pixel's move of the pointer, as a hand on
+    // the mouse does: the framework reads its X connection when data arrives there, and events
+    // that its painting has already read off the connection wait for the next arrival.
     ASSERT_TRUE (runXdotool ({ "mousemove", juce::String (value.x), juce::String (value.y), "sleep", "0.3",
-                               "click", "--repeat", "2", "--delay", "80", "1" }));
-    messageManager->runDispatchLoopUntil (500);
-    // Each key is followed by a pixel's move of the pointer, as a hand on the mouse does: the
-    // framework reads its X connection when data arrives there, and events that its painting
-    // has already read off the connection wait for the next arrival.
-    ASSERT_TRUE (runXdotool ({ "type", "--delay", "60", "6", "mousemove_relative", "--", "1", "0" }));
+                               "click", "--repeat", "2", "--delay", "80", "1", "mousemove_relative", "--", "1", "0" }));
+    messageManager->runDispatchLoopUntil (800);
+    ASSERT_TRUE (runXdotool ({ "type", "--delay", "60", "6", "mousemove_relative", "--", "-1", "0" }));
     messageManager->runDispatchLoopUntil (300);
-    ASSERT_TRUE (runXdotool ({ "key", "Return", "mousemove_relative", "--", "-1", "0" }));
+    ASSERT_TRUE (runXdotool ({ "key", "Return", "mousemove_relative", "--", "1", "0" }));
 
     EXPECT_TRUE (plugin().settleUntil (driveIsSix))
         << "the drive shows " << drive.getCurrentValueAsText();
 
     // The pointer still rests on the plug-in's window.
-    ASSERT_TRUE (runXdotool ({ "sleep", "0.3", "key", "space", "mousemove_relative", "--", "1", "0" }));
+    ASSERT_TRUE (runXdotool ({ "sleep", "0.3", "key", "space", "mousemove_relative", "--", "-1", "0" }));
     messageManager->runDispatchLoopUntil (300);
     EXPECT_EQ (host.spacePresses, 1) << "after the entry the host's own shortcut did not reach the host";
 

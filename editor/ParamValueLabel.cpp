@@ -45,6 +45,9 @@ void ParamValueLabel::attachTo (juce::RangedAudioParameter* parameter)
     // the caret on the light box.
     setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff101012));
     setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff101012));
+    // A blue edge tells the open box from the light skin around it.
+    setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff1f6fcc));
+    setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff1f6fcc));
     setMinimumHorizontalScale (0.6f);
     onTextChange = [this] { commitTypedText(); };
 

@@ -89,16 +89,6 @@ struct Antiderivative
         return v <= -tableEnd ? below : (v >= tableEnd ? above : inside);
     }
 
-    // Entries i and i + 1 in lanes 0 and 1, entries j and j + 1 in lanes 2 and 3.
-    Float4 pairAt (int i, int j) const noexcept
-    {
-        using Double2 = double __attribute__ ((vector_size (16)));
-        double left, right;
-        std::memcpy (&left, table + i, sizeof left);
-        std::memcpy (&right, table + j, sizeof right);
-        return (Float4) Double2 { left, right };
-    }
-
     // The same for four values at once.
     Float4 at (Float4 v) const noexcept
     {
@@ -118,14 +108,14 @@ struct Antiderivative
     {
         const Float4 position = (v + tableEnd) / Table::step;
         const Float4 limited = simd::lesserOf (simd::greaterOf (position, Float4 {}), simd::broadcast ((float) lastInterval));
-        const Int4 index = __builtin_convertvector (limited, Int4);
-        const Float4 fraction = position - __builtin_convertvector (index, Float4);
+        const Int4 index = simd::truncateToInt (limited);
+        const Float4 fraction = position - simd::toFloat (index);
 
         // Each lane needs two neighbouring entries; one 8-byte read fetches both.
-        const Float4 pairs01 = pairAt (index[0], index[1]);
-        const Float4 pairs23 = pairAt (index[2], index[3]);
-        const Float4 lower = __builtin_shufflevector (pairs01, pairs23, 0, 2, 4, 6);
-        const Float4 upper = __builtin_shufflevector (pairs01, pairs23, 1, 3, 5, 7);
+        const Float4 pairs01 = simd::pairsAt (table, index[0], index[1]);
+        const Float4 pairs23 = simd::pairsAt (table, index[2], index[3]);
+        const Float4 lower = simd::shuffle<0, 2, 4, 6> (pairs01, pairs23);
+        const Float4 upper = simd::shuffle<1, 3, 5, 7> (pairs01, pairs23);
         return (1.0f - fraction) * lower + fraction * upper;
     }
 };
@@ -243,7 +233,7 @@ bool anyNegativeZero (const float* values, int numSamples) noexcept
     int n = 0;
 
     for (; n < wholeVectors; n += 4)
-        found |= (Int4) simd::load (values + n) == negativeZero;
+        found |= simd::bitsOf (simd::load (values + n)) == negativeZero;
 
     for (; n < numSamples; ++n)
         found[0] |= values[n] == 0.0f && std::signbit (values[n]) ? -1 : 0;

@@ -88,7 +88,7 @@ namespace
         // Section 1 feeds section 2 with its low output; the low crossover's high output
         // (yL - R2 yB + yH of its first section, minus the second section's low output) feeds the
         // crossover at the high edge; its first section feeds its second with the low output.
-        Float4 after = __builtin_shufflevector (yL, yL, 0, 0, 1, 2);
+        Float4 after = simd::shuffle<0, 0, 1, 2> (yL, yL);
         after[0] = sampleAfterNext;
         after[2] = p.partialHighTwoBack - yL[1];
 
@@ -210,12 +210,12 @@ namespace
             // The low crossover's high output per channel: yL - R2 yB + yH of the first section
             // (one iteration back) minus the second section's low output.
             const Float4 partialHigh = l.yL - R2 * l.yB + l.yH;
-            const Float4 highOutput = partialHighBefore - __builtin_shufflevector (l.yL, l.yL, 2, 3, 2, 3);
+            const Float4 highOutput = partialHighBefore - simd::shuffle<2, 3, 2, 3> (l.yL, l.yL);
             partialHighBefore = partialHigh;
 
             const Float4 next { sampleOrZero (input0, t + 1, numSamples), sampleOrZero (input1, t + 1, numSamples), 0.0f, 0.0f };
-            low.input = __builtin_shufflevector (next, l.yL, 0, 1, 4, 5);
-            high.input = __builtin_shufflevector (highOutput, h.yL, 0, 1, 4, 5);
+            low.input = simd::shuffle<0, 1, 4, 5> (next, l.yL);
+            high.input = simd::shuffle<0, 1, 4, 5> (highOutput, h.yL);
 
             if (! masked || t >= stereoDepth)
             {

@@ -1,5 +1,7 @@
 #include "engine/TapeFaceType1Eq.h"
 
+#include "engine/Float4.h"
+
 #include <cmath>
 
 namespace scorvane
@@ -97,7 +99,7 @@ void TapeFaceType1Eq::processSamples (const float* input, float* output, int num
 
 namespace
 {
-    using Double2 = double __attribute__ ((vector_size (16)));
+    using simd::Double2;
 
     struct SectionLanes
     {

@@ -29,7 +29,7 @@ struct OpenWindow
     {
         const auto skin = scorvane::testing::skinFolderNear (juce::File (SCORVANE_SKIN_DIR));
         if (skin != juce::File())
-            processor.sharedSkin->assetsFrom (skin);
+            processor.sharedSkin->completeAssetsFrom (skin);
         editor.reset (dynamic_cast<KRScorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     }
 

@@ -119,7 +119,8 @@ namespace
                 *jobs[i].field = FilmstripAssets::loadImage (jobs[i].file);
         };
 
-        const auto helpers = (size_t) juce::jlimit (0, 7, juce::SystemStats::getNumCpus() - 1);
+        const auto helpers = juce::jmin ((size_t) juce::jlimit (0, 7, juce::SystemStats::getNumCpus() - 1),
+                                         jobs.empty() ? (size_t) 0 : jobs.size() - 1);
         std::vector<std::thread> threads;
         threads.reserve (helpers);
 
@@ -175,12 +176,27 @@ void FilmstripAssets::loadFrom (const juce::File& root)
     if (loaded)
         return;
 
+    loadBackgroundFrom (root);
+    loadArtFrom (root);
+    loaded = true;
+}
+
+void FilmstripAssets::loadBackgroundFrom (const juce::File& root)
+{
+    const auto filmstrips = root.getChildFile (filmstripFolderName);
+    decodeInParallel ({ { &base, root.getChildFile (baseFileName) },
+                        { &shadow, root.getChildFile (shadowFileName) },
+                        { &ledRed, filmstrips.getChildFile ("LED_Red.png") },
+                        { &ledGreen, filmstrips.getChildFile ("LED_Green.png") } });
+}
+
+void FilmstripAssets::loadArtFrom (const juce::File& root)
+{
     const auto filmstrips = root.getChildFile (filmstripFolderName);
     const auto shadows = root.getChildFile (shadowFolderName);
 
     std::vector<DecodeJob> jobs;
-    jobs.reserve (212);
-    jobs.push_back ({ &base, root.getChildFile (baseFileName) });
+    jobs.reserve (208);
 
     for (int module = 0; module < layout::moduleCount; ++module)
         for (int role = 0; role < 3; ++role)
@@ -194,10 +210,6 @@ void FilmstripAssets::loadFrom (const juce::File& root)
     for (int module = 0; module < layout::moduleCount; ++module)
         addQuarters (jobs, sliders[(size_t) module], filmstrips, layout::sliderFileName (module));
 
-    jobs.push_back ({ &ledRed, filmstrips.getChildFile ("LED_Red.png") });
-    jobs.push_back ({ &ledGreen, filmstrips.getChildFile ("LED_Green.png") });
-    jobs.push_back ({ &shadow, root.getChildFile (shadowFileName) });
-
     for (int module = 0; module < layout::moduleCount; ++module)
     {
         for (int role = 0; role < 3; ++role)
@@ -207,6 +219,5 @@ void FilmstripAssets::loadFrom (const juce::File& root)
     }
 
     decodeInParallel (jobs);
-    loaded = true;
 }
 } // namespace scorvane

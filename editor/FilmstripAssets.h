@@ -40,6 +40,12 @@ struct FilmstripAssets
     // leave their images null; the cache counts as loaded afterwards in any case.
     void loadFrom (const juce::File& root);
 
+    // The two halves of loadFrom, which the shared skin runs apart so that a window can show its
+    // background while the art is still decoding: the background, shadow and lights (a few
+    // images), and the art (every filmstrip and its shadow). Neither looks at `loaded`.
+    void loadBackgroundFrom (const juce::File& root);
+    void loadArtFrom (const juce::File& root);
+
     // The asset root near the given executable: the first of <bundle>/Resources,
     // Contents/Resources, Contents/MacOS/Resources and Contents/MacOS that holds the base image,
     // else the executable's own folder.

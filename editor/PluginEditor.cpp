@@ -6,6 +6,7 @@
 #include "editor/FilmstripFrame.h"
 #include "editor/FilmstripRenderer.h"
 #include "editor/MeterBallistics.h"
+#include "editor/SharedSkin.h"
 #include "engine/curves/CurveFamilies.h"
 
 #include <iterator>
@@ -57,6 +58,7 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
     knobSpecs = scorvane::controls::makeKnobSpecs();
 
     filmstripAssets = &processor.getFilmstripAssets();
+    skinArtShown = processor.sharedSkin->artReady();
     assetsReady = true;
     ledGreenVisible = visibleBounds (filmstripAssets->ledGreen);
 
@@ -275,14 +277,31 @@ void KRScorvaneAudioProcessorEditor::rebuildCachedImages (float pixelScale, juce
         }
     }
 
+    placeArt (pixelScale);
+
+    if (assets.ledRed.isValid())
+    {
+        const auto half = assets.ledRed.getWidth() / 2;
+        clipLedUnlit = assets.ledRed.getClippedImage ({ 0, 0, half, assets.ledRed.getHeight() });
+        clipLedLit = assets.ledRed.getClippedImage ({ half, 0, half, assets.ledRed.getHeight() });
+    }
+}
+
+void KRScorvaneAudioProcessorEditor::placeArt (float pixelScale)
+{
+    // Until the process's skin has all its art, the filmstrips are placed with nothing to draw:
+    // the window shows its background and lights and never art that is still decoding.
+    const auto& assets = *filmstripAssets;
+    const auto artOf = [this] (const scorvane::FilmstripAssets::QFilmstrip& strip) { return skinArtShown ? quarters (strip) : nullptr; };
+
     for (size_t m = 0; m < (size_t) numModules; ++m)
     {
         for (size_t r = 0; r < 3; ++r)
-            knobShadowArt[m * 3 + r].place (quarters (assets.knobShadows[m * 3 + r]), knobShadowRects[m * 3 + r], pixelScale);
+            knobShadowArt[m * 3 + r].place (artOf (assets.knobShadows[m * 3 + r]), knobShadowRects[m * 3 + r], pixelScale);
         for (auto& art : sliderShadowArt[m])
-            art.place (quarters (assets.sliderShadows[m]), sliderShadowRects[m], pixelScale);
+            art.place (artOf (assets.sliderShadows[m]), sliderShadowRects[m], pixelScale);
         for (auto& art : sliderArt[m])
-            art.place (quarters (assets.sliders[m]), sliderRects[m], pixelScale);
+            art.place (artOf (assets.sliders[m]), sliderRects[m], pixelScale);
     }
 
     const std::array<const scorvane::FilmstripAssets::QFilmstrip*, 4> centreStrips { &assets.lowCutKnob, &assets.toneKnob,
@@ -292,14 +311,7 @@ void KRScorvaneAudioProcessorEditor::rebuildCachedImages (float pixelScale, juce
         const auto slot = (size_t) scorvane::controls::frameSlotOf (knobSpecs[k]);
         const auto& strip = slot < (size_t) scorvane::controls::numModuleKnobs ? assets.knobs[slot]
                                                                                : *centreStrips[slot - (size_t) scorvane::controls::numModuleKnobs];
-        knobArt[k].place (quarters (strip), knobRects[k], pixelScale);
-    }
-
-    if (assets.ledRed.isValid())
-    {
-        const auto half = assets.ledRed.getWidth() / 2;
-        clipLedUnlit = assets.ledRed.getClippedImage ({ 0, 0, half, assets.ledRed.getHeight() });
-        clipLedLit = assets.ledRed.getClippedImage ({ half, 0, half, assets.ledRed.getHeight() });
+        knobArt[k].place (artOf (strip), knobRects[k], pixelScale);
     }
 }
 
@@ -509,6 +521,14 @@ void KRScorvaneAudioProcessorEditor::timerCallback()
     for (auto& pair : bandLabels)
         for (auto& label : pair)
             label.refresh();
+
+    // The art arrives once the process's skin has finished decoding it.
+    if (! skinArtShown && filmstripAssets != nullptr && processor.sharedSkin->artReady())
+    {
+        skinArtShown = true;
+        placeArt (cachePixelScale);
+        repaint();
+    }
 
     // A finished resize gets its caches at high quality.
     if (cachesAreDraft && ++ticksSinceResize >= resizeSettleTicks)

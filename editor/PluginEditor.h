@@ -78,6 +78,7 @@ private:
     void applyPendingChangesFromOtherThreads();
     void markPendingChange (const juce::String& parameterID);
     void rebuildCachedImages (float pixelScale, juce::Graphics::ResamplingQuality quality);
+    void placeArt (float pixelScale);
     // Takes what the audio side latched for the level glow and clip light and steps them to the
     // given time (seconds on any steady clock).
     void takeOutputMeters (double nowSeconds);
@@ -135,6 +136,7 @@ private:
     // fast rescale of a resize in progress (remade at high quality after resizeSettleTicks quiet
     // ticks).
     float cachePixelScale = 1.0f;
+    bool skinArtShown = false; // the process's skin had all its art when the filmstrips were placed
     bool cachesAreDraft = false;
     int ticksSinceResize = 0;
     static constexpr int resizeSettleTicks = 5;

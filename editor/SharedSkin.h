@@ -2,26 +2,45 @@
 
 #include "editor/FilmstripAssets.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace scorvane
 {
 // The skin images of every plug-in instance in the process, decoded once. The processors hold it
-// through juce::SharedResourcePointer, so the images go with the last instance. The first caller
-// decodes (the others wait for it on the lock) and every later caller gets the same images, which
-// nobody changes afterwards and so are read without the lock.
+// through juce::SharedResourcePointer, so the images go with the last instance.
+//
+// The first caller decodes the background, shadow and lights at once (the others wait for that on
+// the lock) and starts the art (the filmstrips, most of the skin) decoding on worker threads, so
+// that the first window opens with its background while the art arrives. The art fields may be
+// read only once artReady() is true; from then on nothing changes them, and every image is read
+// without a lock.
 class SharedSkin
 {
 public:
+    SharedSkin() = default;
+    ~SharedSkin();
+
     // The images from the root that findRoot gives; findRoot is only asked on the first call.
     const FilmstripAssets& assets (const std::function<juce::File()>& findRoot);
 
     // The same, from a known root (the tools and tests point it at the build's skin).
     const FilmstripAssets& assetsFrom (const juce::File& root);
 
+    // Whether every filmstrip has been decoded (or found missing) and may be read.
+    bool artReady() const noexcept { return artDone.load (std::memory_order_acquire); }
+
+    // Waits until the art is ready, for tools and tests that need the whole skin at once.
+    const FilmstripAssets& completeAssetsFrom (const juce::File& root);
+
 private:
     std::mutex loadLock;
     FilmstripAssets images;
+    std::thread artLoader;
+    std::atomic<bool> artDone { false };
+
+    JUCE_DECLARE_NON_COPYABLE (SharedSkin)
 };
 } // namespace scorvane

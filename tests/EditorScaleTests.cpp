@@ -49,7 +49,7 @@ protected:
             for (int role = 0; role < 3; ++role)
                 for (int q = 1; q <= 4; ++q)
                     write ("Filmstrips/" + scorvane::layout::moduleKnobFileName (module, role) + "_q" + juce::String (q) + ".png", discStrip (q));
-        processor.sharedSkin->assetsFrom (root);
+        processor.sharedSkin->completeAssetsFrom (root);
     }
 
     ~EditorScale() override { root.deleteRecursively(); }

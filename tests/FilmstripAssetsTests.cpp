@@ -295,7 +295,7 @@ TEST_F (SkinLoading, OneSkinPerProcessSharedByEveryInstanceAndFreedWithTheLast)
     {
         KRScorvaneAudioProcessor first;
         KRScorvaneAudioProcessor second;
-        shared = &first.sharedSkin->assetsFrom (root);
+        shared = &first.sharedSkin->completeAssetsFrom (root);
         EXPECT_TRUE (shared->loaded);
         EXPECT_EQ (shared->base.getWidth(), 7);
 
@@ -311,12 +311,12 @@ TEST_F (SkinLoading, OneSkinPerProcessSharedByEveryInstanceAndFreedWithTheLast)
 
     // The last instance took the images with it: the next one decodes them anew.
     KRScorvaneAudioProcessor later;
-    EXPECT_EQ (later.sharedSkin->assetsFrom (root).base.getWidth(), 9);
+    EXPECT_EQ (later.sharedSkin->completeAssetsFrom (root).base.getWidth(), 9);
 }
 
-TEST_F (SkinLoading, InstancesOpeningAtOnceAllGetTheWholeSkin)
+TEST_F (SkinLoading, InstancesOpeningAtOnceShareTheBackgroundAtOnceAndTheArtOnlyWhenWhole)
 {
-    // Every file of the skin, so that the load takes a while and the callers overlap.
+    // Every knob file of the skin, so that the art takes a while and the callers overlap.
     for (int module = 0; module < scorvane::layout::moduleCount; ++module)
         for (int role = 0; role < 3; ++role)
             for (int q = 1; q <= 4; ++q)
@@ -326,19 +326,25 @@ TEST_F (SkinLoading, InstancesOpeningAtOnceAllGetTheWholeSkin)
     constexpr int callers = 8;
     std::array<KRScorvaneAudioProcessor, callers> instances;
     std::array<const scorvane::FilmstripAssets*, callers> seen {};
-    std::array<bool, callers> complete {};
+    std::array<bool, callers> backgroundAtOnce {}, artWhole {};
     std::vector<std::thread> threads;
 
     for (int i = 0; i < callers; ++i)
         threads.emplace_back ([&, i]
         {
-            const auto& assets = instances[(size_t) i].sharedSkin->assetsFrom (root);
+            auto& skin = *instances[(size_t) i].sharedSkin;
+            const auto& assets = skin.assetsFrom (root);
             seen[(size_t) i] = &assets;
-            auto whole = assets.loaded && assets.base.getWidth() == 192;
+            backgroundAtOnce[(size_t) i] = assets.loaded && assets.base.getWidth() == 192;
+
+            // The art is read only once the skin says it is all there; then all of it is.
+            while (! skin.artReady())
+                std::this_thread::yield();
+            auto whole = true;
             for (const auto& strip : assets.knobs)
                 for (const auto& quarter : strip)
                     whole = whole && quarter.getWidth() == 320 && quarter.getHeight() == 40;
-            complete[(size_t) i] = whole;
+            artWhole[(size_t) i] = whole;
         });
 
     for (auto& thread : threads)
@@ -347,6 +353,7 @@ TEST_F (SkinLoading, InstancesOpeningAtOnceAllGetTheWholeSkin)
     for (int i = 0; i < callers; ++i)
     {
         EXPECT_EQ (seen[(size_t) i], seen[0]) << i;
-        EXPECT_TRUE (complete[(size_t) i]) << i;
+        EXPECT_TRUE (backgroundAtOnce[(size_t) i]) << i;
+        EXPECT_TRUE (artWhole[(size_t) i]) << i;
     }
 }

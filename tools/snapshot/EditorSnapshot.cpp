@@ -340,7 +340,7 @@ int main (int argc, char** argv)
     {
         KRScorvaneAudioProcessor processor;
         if (skin != juce::File())
-            processor.sharedSkin->assetsFrom (skin);
+            processor.sharedSkin->completeAssetsFrom (skin);
 
         const auto audioRunning = juce::String (state) == "settings";
         if (audioRunning)

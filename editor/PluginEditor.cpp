@@ -340,12 +340,11 @@ void KRScorvaneAudioProcessorEditor::resized()
 
     if (filmstripAssets != nullptr)
     {
-        // While the size keeps changing (a drag of the window's corner) the caches are made with
-        // the fast rescale; the display timer makes them again at high quality once it settles.
-        const auto resizing = cachedBackground.isValid();
+        // A new size (a drag of the window's corner, or the window opening) is drawn first with
+        // the fast rescale; the display timer makes the caches again at high quality once the
+        // size has stayed for a few ticks.
         ticksSinceResize = 0;
-        rebuildCachedImages (cachePixelScale, resizing ? juce::Graphics::mediumResamplingQuality
-                                                       : juce::Graphics::highResamplingQuality);
+        rebuildCachedImages (cachePixelScale, juce::Graphics::mediumResamplingQuality);
     }
 
     taskbar.setBounds (scale.toComponentBounds (layout::presetBar));

@@ -1,7 +1,9 @@
 // What an open window does while nothing changes: its one display timer scrolls the module
 // screens while it shows and repaints nothing else, and asks the window system nothing.
+#include "editor/SharedSkin.h"
 #include "support/EditorFixture.h"
 
+#include <thread>
 #include <vector>
 
 // The framework's X connection, to count the requests sent on it. Its X headers come last, since
@@ -108,6 +110,9 @@ TEST_F (EditorIdle, AnIdleShowingWindowRepaintsOnlyTheScrollingPlotsAndAsksTheWi
     if (! showOnDesktop())
         GTEST_SKIP() << "showing the window needs an X display";
 
+    // Settled: the skin's art has arrived (a one-time repaint) and the first ticks are done.
+    while (! processor.sharedSkin->artReady())
+        std::this_thread::yield();
     for (int i = 0; i < 5; ++i)
         EditorProbe::tick (*editor);
 

@@ -20,8 +20,8 @@ constexpr float smallestTitleFont = 7.0f;
 
 ModuleScreen::ModuleScreen()
 {
-    referencePath.preallocateSpace (3 * plotPoints + 8);
-    previewPath.preallocateSpace (3 * plotPoints + 8);
+    referencePath.preallocateSpace (3 * (2 * plotPoints + 4 * stripMarginPoints) + 8);
+    previewPath.preallocateSpace (3 * (2 * plotPoints + 4 * stripMarginPoints) + 8);
 }
 
 float ModuleScreen::nextScrollPhase (float phase)

@@ -41,11 +41,14 @@ struct EditorProbe
     static void updateMidiLearnOverlay (Editor& editor) { editor.updateMidiLearnOverlay(); }
     static juce::String parameterIdAt (const Editor& editor, juce::Point<int> position) { return editor.parameterIdAt (position); }
 
-    // The whole window as the host would see it, painted into an image of the window's size.
-    static juce::Image render (Editor& editor)
+    // The whole window as the host would see it, painted into an image of the window's size, or
+    // of its physical size on a display of the given scale.
+    static juce::Image render (Editor& editor, float displayScale = 1.0f)
     {
-        juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Image image (juce::Image::RGB, juce::roundToInt ((float) editor.getWidth() * displayScale),
+                           juce::roundToInt ((float) editor.getHeight() * displayScale), true);
         juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (displayScale));
         editor.paintEntireComponent (g, true);
         return image;
     }

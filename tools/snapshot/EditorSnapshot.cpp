@@ -7,7 +7,9 @@
 // With --compare=<folder> every picture is also compared with the one of the same name in that
 // folder (an earlier run's), and the run fails when they differ by more than a pixel's rounding.
 //
-//   ScorvaneSnapshot [--out=<folder>] [--skin=<folder>] [--check] [--compare=<folder>]
+// With --scale=2 the pictures show the window on a display scaled by 2 (its physical pixels).
+//
+//   ScorvaneSnapshot [--out=<folder>] [--skin=<folder>] [--check] [--compare=<folder>] [--scale=<factor>]
 
 #include "editor/SharedSkin.h"
 #include "presets/PresetManager.h"
@@ -323,6 +325,7 @@ int main (int argc, char** argv)
     juce::ArgumentList args (argc, argv);
     const auto check = args.containsOption ("--check");
     const auto here = juce::File::getCurrentWorkingDirectory();
+    const auto displayScale = args.containsOption ("--scale") ? juce::jlimit (1.0f, 4.0f, args.getValueForOption ("--scale").getFloatValue()) : 1.0f;
     const auto compareWith = args.containsOption ("--compare") ? here.getChildFile (args.getValueForOption ("--compare")) : juce::File();
     const auto out = here.getChildFile (args.containsOption ("--out") ? args.getValueForOption ("--out") : "snapshots");
     const auto skin = scorvane::testing::skinFolderNear (args.containsOption ("--skin") ? here.getChildFile (args.getValueForOption ("--skin"))
@@ -356,9 +359,10 @@ int main (int argc, char** argv)
             settle (*editor, 8);
             if (audioRunning)
                 lightTheMeters (*editor, processor);
-            const auto image = EditorProbe::render (*editor);
+            const auto image = EditorProbe::render (*editor, displayScale);
             const auto file = out.getChildFile (juce::String ("editor-") + juce::String (size.width) + "x"
-                                                + juce::String (size.height) + "-" + state + ".png");
+                                                + juce::String (size.height) + "-" + state
+                                                + (displayScale != 1.0f ? "@" + juce::String (displayScale) + "x" : juce::String()) + ".png");
             if (! writePng (image, file))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";
@@ -378,11 +382,12 @@ int main (int argc, char** argv)
             if (compareWith != juce::File())
                 failures += compareWithEarlier (image, compareWith.getChildFile (file.getFileName()));
 
-            if (juce::String (state) == "default")
+            if (juce::String (state) == "default" && displayScale == 1.0f)
                 failures += writeOpenTextPictures (*editor, out, juce::String (size.width) + "x" + juce::String (size.height), check);
 
-            // While learning, the overlay's message box covers the preset bar.
-            if (check && juce::String (state) != "learning")
+            // While learning, the overlay's message box covers the preset bar. (Checked on
+            // pictures of scale 1, which the comparisons are made at.)
+            if (check && displayScale == 1.0f && juce::String (state) != "learning")
                 failures += checkPresetNameAndSpectrum (*editor, image, audioRunning, file.getFileName());
         }
 

@@ -98,12 +98,7 @@ struct Antiderivative
         return simd::select (v <= -tableEnd, below, simd::select (v >= tableEnd, above, inside));
     }
 
-    // What at (v) gives for values strictly inside the table (and then nothing else).
-    static bool allInside (Float4 v) noexcept
-    {
-        return simd::allLanes (simd::abs (v) < tableEnd);
-    }
-
+    // What at (v) gives for values strictly inside the table (and only for those).
     Float4 insideAt (Float4 v) const noexcept
     {
         const Float4 position = (v + tableEnd) / Table::step;
@@ -177,16 +172,28 @@ float driveShapeAndMix (const Antiderivative& F, const MidpointCurve& midpoint, 
     const auto mixedAt = [&] (int n, int valid, Float4 x) noexcept
     {
         driven = simd::load (coloured + n) * simd::load (drive + n);
-        const Float4 currentF = Antiderivative::allInside (driven) ? F.insideAt (driven) : F.at (driven);
         const Float4 previous = simd::predecessors (before, driven);
         const Float4 step = driven - previous;
-        Float4 shaped = (currentF - simd::predecessors (beforeF, currentF)) / step;
+        const Int4 large = simd::abs (step) > smallestStep;
+        const Int4 inside = simd::abs (driven) < tableEnd;
+        Float4 currentF, shaped;
 
-        const Int4 small = ~(simd::abs (step) > smallestStep);
-        if (simd::anyLane (small))
+        // Usually every value lies inside the table and every step is large enough: one test
+        // for both. Otherwise the ends of the table and the midpoints are taken care of.
+        if (simd::allLanes (large & inside))
+        {
+            currentF = F.insideAt (driven);
+            shaped = (currentF - simd::predecessors (beforeF, currentF)) / step;
+        }
+        else
+        {
+            currentF = simd::allLanes (inside) ? F.insideAt (driven) : F.at (driven);
+            shaped = (currentF - simd::predecessors (beforeF, currentF)) / step;
+
             for (int j = 0; j < valid; ++j)
-                if (small[j] != 0)
+                if (large[j] == 0)
                     shaped[j] = midpoint.between (previous[j], driven[j]);
+        }
 
         before = driven;
         beforeF = currentF;

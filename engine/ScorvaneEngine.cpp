@@ -160,10 +160,8 @@ void ScorvaneEngine::applyTone() noexcept
 
     const auto tiltDb = tonePercent.load() / 100.0f * maximumTiltDb;
     using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
-    *toneLowShelf = Coefficients::makeLowShelf (sampleRate, toneShelfHz, shelfQ,
-                                                      juce::Decibels::decibelsToGain (-tiltDb));
-    *toneHighShelf = Coefficients::makeHighShelf (sampleRate, toneShelfHz, shelfQ,
-                                                        juce::Decibels::decibelsToGain (tiltDb));
+    *toneLowShelf = Coefficients::makeLowShelf (sampleRate, toneShelfHz, shelfQ, juce::Decibels::decibelsToGain (-tiltDb));
+    *toneHighShelf = Coefficients::makeHighShelf (sampleRate, toneShelfHz, shelfQ, juce::Decibels::decibelsToGain (tiltDb));
 }
 
 void ScorvaneEngine::applyFocus() noexcept

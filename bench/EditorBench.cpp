@@ -59,7 +59,8 @@ void BM_EditorFullPaint (benchmark::State& state)
         window().processor.peakHold = 0.5f;
         EditorProbe::takeOutputMeters (editor, now + 0.033 * step);
     }
-    EditorProbe::tick (editor);
+    for (int i = 0; i < 8; ++i)
+        EditorProbe::tick (editor); // past a resize's settling
     juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
 
     for (auto _ : state)

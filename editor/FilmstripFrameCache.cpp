@@ -4,8 +4,9 @@
 
 namespace scorvane::ui
 {
-void FilmstripFrameCache::place (const juce::Image* stripToDraw, const juce::Rectangle<float>& destination, float pixelScale)
+void FilmstripFrameCache::place (const juce::Image* stripToDraw, const juce::Rectangle<float>& destination, float pixelScale, bool quick)
 {
+    quickly = quick;
     strip = stripToDraw;
     dest = destination;
     scale = pixelScale > 0.0f ? pixelScale : 1.0f;
@@ -34,6 +35,8 @@ void FilmstripFrameCache::draw (juce::Graphics& g, int frame)
     {
         rendered.clear (rendered.getBounds());
         juce::Graphics frameGraphics (rendered);
+        if (quickly)
+            frameGraphics.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         frameGraphics.addTransform (juce::AffineTransform::translation ((float) -pixels.getX(), (float) -pixels.getY()));
         FilmstripRenderer::drawQFilmstrip (frameGraphics, strip, frame, dest * scale);
         renderedFrame = frame;

@@ -14,8 +14,9 @@ class FilmstripFrameCache
 public:
     // Where the strip goes (window units, fractional like the art's rectangles) and how many
     // physical pixels a window unit has; clears the rendered frame. A null strip or an empty
-    // place draws nothing.
-    void place (const juce::Image* strip, const juce::Rectangle<float>& dest, float pixelScale = 1.0f);
+    // place draws nothing. A quick placing (while the window is being resized) renders its
+    // frames with the cheapest resampling.
+    void place (const juce::Image* strip, const juce::Rectangle<float>& dest, float pixelScale = 1.0f, bool quick = false);
 
     // Draws the frame (0..127) as the strip drawing would, rendering it first if it changed. The
     // context is expected at the scale given to place.
@@ -28,6 +29,7 @@ private:
     const juce::Image* strip = nullptr;
     juce::Rectangle<float> dest;
     float scale = 1.0f;
+    bool quickly = false;
     juce::Rectangle<int> pixels; // physical
     juce::Rectangle<int> windowArea;
     juce::Image rendered;

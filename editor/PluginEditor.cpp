@@ -214,8 +214,8 @@ void KRScorvaneAudioProcessorEditor::rebuildCachedImages (float pixelScale, juce
     const auto width = getWidth();
     const auto height = getHeight();
 
-    // A draft is the last background and glow stretched to the new size, the cheapest rescale
-    // there is: a resize step stays within a frame.
+    // A draft keeps the last background and glow, which paint stretches to the new size the
+    // cheapest way there is: a resize step stays within a frame.
     const auto draft = quality != juce::Graphics::highResamplingQuality;
     const auto previousBackground = draft ? cachedBackground : juce::Image();
     const auto previousGlow = draft ? cachedLevelGlow : juce::Image();
@@ -241,7 +241,7 @@ void KRScorvaneAudioProcessorEditor::rebuildCachedImages (float pixelScale, juce
     const auto physicalHeight = juce::roundToInt ((float) height * pixelScale);
     if (previousBackground.isValid() && physicalWidth > 0 && physicalHeight > 0)
     {
-        cachedBackground = previousBackground.rescaled (physicalWidth, physicalHeight, juce::Graphics::lowResamplingQuality);
+        cachedBackground = previousBackground;
     }
     else
     {
@@ -270,7 +270,7 @@ void KRScorvaneAudioProcessorEditor::rebuildCachedImages (float pixelScale, juce
         if (! pixels.isEmpty())
         {
             cachedLevelGlow = previousGlow.isValid()
-                                  ? previousGlow.rescaled (pixels.getWidth(), pixels.getHeight(), juce::Graphics::lowResamplingQuality)
+                                  ? previousGlow
                                   : assets.ledGreen.getClippedImage (ledGreenVisible).rescaled (pixels.getWidth(), pixels.getHeight(), quality);
             cachedLevelGlowPixels = pixels;
             cachedLevelGlowArea = (pixels.toFloat() / pixelScale).getSmallestIntegerContainer();
@@ -297,11 +297,11 @@ void KRScorvaneAudioProcessorEditor::placeArt (float pixelScale)
     for (size_t m = 0; m < (size_t) numModules; ++m)
     {
         for (size_t r = 0; r < 3; ++r)
-            knobShadowArt[m * 3 + r].place (artOf (assets.knobShadows[m * 3 + r]), knobShadowRects[m * 3 + r], pixelScale);
+            knobShadowArt[m * 3 + r].place (artOf (assets.knobShadows[m * 3 + r]), knobShadowRects[m * 3 + r], pixelScale, cachesAreDraft);
         for (auto& art : sliderShadowArt[m])
-            art.place (artOf (assets.sliderShadows[m]), sliderShadowRects[m], pixelScale);
+            art.place (artOf (assets.sliderShadows[m]), sliderShadowRects[m], pixelScale, cachesAreDraft);
         for (auto& art : sliderArt[m])
-            art.place (artOf (assets.sliders[m]), sliderRects[m], pixelScale);
+            art.place (artOf (assets.sliders[m]), sliderRects[m], pixelScale, cachesAreDraft);
     }
 
     const std::array<const scorvane::FilmstripAssets::QFilmstrip*, 4> centreStrips { &assets.lowCutKnob, &assets.toneKnob,
@@ -311,7 +311,7 @@ void KRScorvaneAudioProcessorEditor::placeArt (float pixelScale)
         const auto slot = (size_t) scorvane::controls::frameSlotOf (knobSpecs[k]);
         const auto& strip = slot < (size_t) scorvane::controls::numModuleKnobs ? assets.knobs[slot]
                                                                                : *centreStrips[slot - (size_t) scorvane::controls::numModuleKnobs];
-        knobArt[k].place (artOf (strip), knobRects[k], pixelScale);
+        knobArt[k].place (artOf (strip), knobRects[k], pixelScale, cachesAreDraft);
     }
 }
 
@@ -397,21 +397,28 @@ void KRScorvaneAudioProcessorEditor::paint (juce::Graphics& g)
         rebuildCachedImages (pixelScale, cachesAreDraft ? juce::Graphics::mediumResamplingQuality
                                                         : juce::Graphics::highResamplingQuality);
 
-    const auto backgroundFits = cachedBackground.isValid()
-                                && cachedBackground.getWidth() == juce::roundToInt ((float) getWidth() * cachePixelScale)
-                                && cachedBackground.getHeight() == juce::roundToInt ((float) getHeight() * cachePixelScale);
-    if (! assetsReady || ! backgroundFits)
+    if (! assetsReady || ! cachedBackground.isValid())
         g.fillAll (juce::Colours::black);
 
     if (! assetsReady)
         return;
 
-    if (cachedBackground.isValid())
+    const auto backgroundFits = cachedBackground.getWidth() == juce::roundToInt ((float) getWidth() * cachePixelScale)
+                                && cachedBackground.getHeight() == juce::roundToInt ((float) getHeight() * cachePixelScale);
+    if (cachedBackground.isValid() && backgroundFits)
     {
         if (cachePixelScale == 1.0f)
             g.drawImageAt (cachedBackground, 0, 0);
         else
             g.drawImageTransformed (cachedBackground, juce::AffineTransform::scale (1.0f / cachePixelScale));
+    }
+    else if (cachedBackground.isValid())
+    {
+        // A resize in progress: the last background stretched over the window.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (cachedBackground, juce::AffineTransform::scale ((float) getWidth() / (float) cachedBackground.getWidth(),
+                                                                                (float) getHeight() / (float) cachedBackground.getHeight()));
     }
 
     if (filmstripAssets != nullptr)
@@ -444,6 +451,10 @@ void KRScorvaneAudioProcessorEditor::paintSkin (juce::Graphics& g)
     if (cachedLevelGlow.isValid() && displayLevel > scorvane::ui::levelGlowVisibleAbove && clip.intersects (cachedLevelGlowArea))
     {
         // Whole pixels and the glow's own size: the frame blends the pixels with no resampling.
+        // While a resize is in progress the glow is the last one stretched, as cheaply as possible.
+        const juce::Graphics::ScopedSaveState state (g);
+        if (cachesAreDraft)
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         FilmstripRenderer::drawLed (g, cachedLevelGlow, cachedLevelGlowPixels.toFloat() / cachePixelScale, displayLevel);
     }
 

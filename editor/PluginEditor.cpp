@@ -228,6 +228,9 @@ void KRScorvaneAudioProcessorEditor::rebuildCachedImages (float pixelScale, juce
     clipLedLit = {};
     cachePixelScale = pixelScale;
     cachesAreDraft = draft;
+    // Only a real resize (there was a picture at another size) gets the quick frames; a window
+    // opening shows its art at full quality from its first paint.
+    resizeInProgress = draft && previousBackground.isValid();
 
     if (filmstripAssets == nullptr || width <= 0 || height <= 0)
         return;
@@ -297,11 +300,11 @@ void KRScorvaneAudioProcessorEditor::placeArt (float pixelScale)
     for (size_t m = 0; m < (size_t) numModules; ++m)
     {
         for (size_t r = 0; r < 3; ++r)
-            knobShadowArt[m * 3 + r].place (artOf (assets.knobShadows[m * 3 + r]), knobShadowRects[m * 3 + r], pixelScale, cachesAreDraft);
+            knobShadowArt[m * 3 + r].place (artOf (assets.knobShadows[m * 3 + r]), knobShadowRects[m * 3 + r], pixelScale, resizeInProgress);
         for (auto& art : sliderShadowArt[m])
-            art.place (artOf (assets.sliderShadows[m]), sliderShadowRects[m], pixelScale, cachesAreDraft);
+            art.place (artOf (assets.sliderShadows[m]), sliderShadowRects[m], pixelScale, resizeInProgress);
         for (auto& art : sliderArt[m])
-            art.place (artOf (assets.sliders[m]), sliderRects[m], pixelScale, cachesAreDraft);
+            art.place (artOf (assets.sliders[m]), sliderRects[m], pixelScale, resizeInProgress);
     }
 
     const std::array<const scorvane::FilmstripAssets::QFilmstrip*, 4> centreStrips { &assets.lowCutKnob, &assets.toneKnob,
@@ -311,7 +314,7 @@ void KRScorvaneAudioProcessorEditor::placeArt (float pixelScale)
         const auto slot = (size_t) scorvane::controls::frameSlotOf (knobSpecs[k]);
         const auto& strip = slot < (size_t) scorvane::controls::numModuleKnobs ? assets.knobs[slot]
                                                                                : *centreStrips[slot - (size_t) scorvane::controls::numModuleKnobs];
-        knobArt[k].place (artOf (strip), knobRects[k], pixelScale, cachesAreDraft);
+        knobArt[k].place (artOf (strip), knobRects[k], pixelScale, resizeInProgress);
     }
 }
 

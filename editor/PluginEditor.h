@@ -138,6 +138,7 @@ private:
     float cachePixelScale = 1.0f;
     bool skinArtShown = false; // the process's skin had all its art when the filmstrips were placed
     bool cachesAreDraft = false;
+    bool resizeInProgress = false; // a draft made from the picture of another size
     int ticksSinceResize = 0;
     static constexpr int resizeSettleTicks = 5;
 

@@ -106,9 +106,10 @@ struct Antiderivative
         const Int4 index = simd::truncateToInt (limited);
         const Float4 fraction = position - simd::toFloat (index);
 
-        // Each lane needs two neighbouring entries; one 8-byte read fetches both.
-        const Float4 pairs01 = simd::pairsAt (table, index[0], index[1]);
-        const Float4 pairs23 = simd::pairsAt (table, index[2], index[3]);
+        // Each lane needs two neighbouring entries; one 8-byte read fetches both. The indices
+        // are never negative, so they widen to addresses without sign extension.
+        const Float4 pairs01 = simd::pairsAt (table, (unsigned) index[0], (unsigned) index[1]);
+        const Float4 pairs23 = simd::pairsAt (table, (unsigned) index[2], (unsigned) index[3]);
         const Float4 lower = simd::shuffle<0, 2, 4, 6> (pairs01, pairs23);
         const Float4 upper = simd::shuffle<1, 3, 5, 7> (pairs01, pairs23);
         return (1.0f - fraction) * lower + fraction * upper;
@@ -167,35 +168,34 @@ float driveShapeAndMix (const Antiderivative& F, const MidpointCurve& midpoint, 
 {
     Float4 before = simd::broadcast (previousDriven);
     Float4 beforeF = simd::broadcast (F.at (previousDriven));
-    Float4 driven {};
 
     const auto mixedAt = [&] (int n, int valid, Float4 x) noexcept
     {
-        driven = simd::load (coloured + n) * simd::load (drive + n);
-        const Float4 previous = simd::predecessors (before, driven);
-        const Float4 step = driven - previous;
+        const Float4 current = simd::load (coloured + n) * simd::load (drive + n);
+        const Float4 previous = simd::predecessors (before, current);
+        const Float4 step = current - previous;
         const Int4 large = simd::abs (step) > smallestStep;
-        const Int4 inside = simd::abs (driven) < tableEnd;
+        const Int4 inside = simd::abs (current) < tableEnd;
         Float4 currentF, shaped;
 
         // Usually every value lies inside the table and every step is large enough: one test
         // for both. Otherwise the ends of the table and the midpoints are taken care of.
         if (simd::allLanes (large & inside))
         {
-            currentF = F.insideAt (driven);
+            currentF = F.insideAt (current);
             shaped = (currentF - simd::predecessors (beforeF, currentF)) / step;
         }
         else
         {
-            currentF = simd::allLanes (inside) ? F.insideAt (driven) : F.at (driven);
+            currentF = simd::allLanes (inside) ? F.insideAt (current) : F.at (current);
             shaped = (currentF - simd::predecessors (beforeF, currentF)) / step;
 
             for (int j = 0; j < valid; ++j)
                 if (large[j] == 0)
-                    shaped[j] = midpoint.between (previous[j], driven[j]);
+                    shaped[j] = midpoint.between (previous[j], current[j]);
         }
 
-        before = driven;
+        before = current;
         beforeF = currentF;
         return (x + (shaped - simd::load (band + n)) * simd::load (mix + n)) * simd::load (out + n);
     };
@@ -218,7 +218,10 @@ float driveShapeAndMix (const Antiderivative& F, const MidpointCurve& midpoint, 
             io[n + j] = mixed[j];
     }
 
-    return driven[(numSamples - 1) & 3];
+    // The last vector's driven samples stay in before; a copy keeps it out of memory meanwhile.
+    float lastDriven[4];
+    simd::store (lastDriven, before);
+    return lastDriven[(numSamples - 1) & 3];
 }
 
 // True when every value is within +-1e6 (and none is NaN).

@@ -165,7 +165,7 @@ namespace
 
     constexpr int stereoDepth = 3; // the high edge's second sections run this many frames behind
 
-    // Frames that one visit of a side-by-side pipeline advances.
+    // Frames that one visit of a side-by-side pipeline advances (advanceTwo).
     constexpr int framesPerVisit = 2;
 
     Int4 activeStereoLanes (int iteration, int numSamples, int lag) noexcept
@@ -204,6 +204,32 @@ namespace
         template <bool masked>
         [[gnu::always_inline]] inline void advance (int t, int numSamples, Int4 activeLow, Int4 activeHigh) noexcept
         {
+            const Float4 next { sampleOrZero (input0, t + 1, numSamples), sampleOrZero (input1, t + 1, numSamples), 0.0f, 0.0f };
+            const Float4 band = advanceWith<masked, 0, 1> (next, activeLow, activeHigh);
+
+            if (! masked || t >= stereoDepth)
+            {
+                band0[t - stereoDepth] = band[2];
+                band1[t - stereoDepth] = band[3];
+            }
+        }
+
+        // Two frames in full flow, t and t + 1, whose next inputs (t + 2 included) lie inside
+        // the run: the inputs come in and the bands go out as pairs of neighbouring samples.
+        [[gnu::always_inline]] inline void advanceTwo (int t) noexcept
+        {
+            const Float4 inputs = simd::pairsFrom (input0 + t + 1, input1 + t + 1);
+            const Float4 first = advanceWith<false, 0, 2> (inputs, Int4 {}, Int4 {});
+            const Float4 second = advanceWith<false, 1, 3> (inputs, Int4 {}, Int4 {});
+            simd::storePairs (band0 + t - stereoDepth, band1 + t - stereoDepth, simd::shuffle<2, 6, 3, 7> (first, second));
+        }
+
+        // One frame with the next input samples of both channels in the given lanes of inputs;
+        // gives the high edge's outputs, whose lanes 2 and 3 are the bands of the frame
+        // stereoDepth back.
+        template <bool masked, int channel0Lane, int channel1Lane>
+        [[gnu::always_inline]] inline Float4 advanceWith (Float4 inputs, Int4 activeLow, Int4 activeHigh) noexcept
+        {
             const auto l = runSections<masked> (low, lo, activeLow);
             const auto h = runSections<masked> (high, hi, activeHigh);
 
@@ -213,15 +239,9 @@ namespace
             const Float4 highOutput = partialHighBefore - simd::shuffle<2, 3, 2, 3> (l.yL, l.yL);
             partialHighBefore = partialHigh;
 
-            const Float4 next { sampleOrZero (input0, t + 1, numSamples), sampleOrZero (input1, t + 1, numSamples), 0.0f, 0.0f };
-            low.input = simd::shuffle<0, 1, 4, 5> (next, l.yL);
+            low.input = simd::shuffle<channel0Lane, channel1Lane, 4, 5> (inputs, l.yL);
             high.input = simd::shuffle<0, 1, 4, 5> (highOutput, h.yL);
-
-            if (! masked || t >= stereoDepth)
-            {
-                band0[t - stereoDepth] = h.yL[2];
-                band1[t - stereoDepth] = h.yL[3];
-            }
+            return h.yL;
         }
 
         void finish() noexcept
@@ -272,15 +292,14 @@ namespace
 
         for (int t = 0; t < numSamples + stereoDepth; ++t)
         {
-            if (t >= stereoDepth && t + framesPerVisit - 1 < numSamples)
+            if (t >= stereoDepth && t + framesPerVisit < numSamples)
             {
                 // Several frames per pipeline with its vectors in registers: a local copy that
                 // the band stores cannot alias, whose states go back once.
                 for (auto& pipeline : pipelines)
                 {
                     auto p = pipeline;
-                    for (int k = 0; k < framesPerVisit; ++k)
-                        p.template advance<false> (t + k, numSamples, Int4 {}, Int4 {});
+                    p.advanceTwo (t);
                     pipeline.low = p.low;
                     pipeline.high = p.high;
                     pipeline.partialHighBefore = p.partialHighBefore;

@@ -42,12 +42,30 @@ inline Float4 shuffle (Float4 a, Float4 b) noexcept
 }
 
 // { values[i], values[i + 1], values[j], values[j + 1] }, as two 8-byte reads.
-inline Float4 pairsAt (const float* values, int i, int j) noexcept
+inline Float4 pairsAt (const float* values, unsigned i, unsigned j) noexcept
 {
     double left, right;
     std::memcpy (&left, values + i, sizeof left);
     std::memcpy (&right, values + j, sizeof right);
     return (Float4) Double2 { left, right };
+}
+
+// { first[0], first[1], second[0], second[1] }, as two 8-byte reads.
+inline Float4 pairsFrom (const float* first, const float* second) noexcept
+{
+    double left, right;
+    std::memcpy (&left, first, sizeof left);
+    std::memcpy (&right, second, sizeof right);
+    return (Float4) Double2 { left, right };
+}
+
+// Lanes 0 and 1 to first[0] and first[1], lanes 2 and 3 to second[0] and second[1].
+inline void storePairs (float* first, float* second, Float4 v) noexcept
+{
+    const Double2 pairs = (Double2) v;
+    const double left = pairs[0], right = pairs[1];
+    std::memcpy (first, &left, sizeof left);
+    std::memcpy (second, &right, sizeof right);
 }
 #else
 template <typename T, int N>
@@ -155,9 +173,22 @@ inline Float4 shuffle (Float4 a, Float4 b) noexcept
     return Float4 { { pick (i0), pick (i1), pick (i2), pick (i3) } };
 }
 
-inline Float4 pairsAt (const float* values, int i, int j) noexcept
+inline Float4 pairsAt (const float* values, unsigned i, unsigned j) noexcept
 {
     return Float4 { { values[i], values[i + 1], values[j], values[j + 1] } };
+}
+
+inline Float4 pairsFrom (const float* first, const float* second) noexcept
+{
+    return Float4 { { first[0], first[1], second[0], second[1] } };
+}
+
+inline void storePairs (float* first, float* second, Float4 v) noexcept
+{
+    first[0] = v.v[0];
+    first[1] = v.v[1];
+    second[0] = v.v[2];
+    second[1] = v.v[3];
 }
 #endif
 

@@ -92,17 +92,27 @@ struct Antiderivative
     // The same for four values at once.
     Float4 at (Float4 v) const noexcept
     {
-        const Float4 inside = insideAt (v);
+        // Lanes outside the table (or NaN) still read inside it; their results are not taken.
+        const Float4 position = (v + tableEnd) / Table::step;
+        const Float4 inside = interpolate (position, simd::greaterOf (position, Float4 {}));
         const Float4 below = (v + tableEnd) * slopeBelow + first;
         const Float4 above = (v - tableEnd) * slopeAbove + last;
         return simd::select (v <= -tableEnd, below, simd::select (v >= tableEnd, above, inside));
     }
 
-    // What at (v) gives for values strictly inside the table (and only for those).
+    // What at (v) gives for values strictly inside the table (and only for those). Their
+    // positions lie above 0; only the top one can round up onto the last point.
     Float4 insideAt (Float4 v) const noexcept
     {
         const Float4 position = (v + tableEnd) / Table::step;
-        const Float4 limited = simd::lesserOf (simd::greaterOf (position, Float4 {}), simd::broadcast ((float) lastInterval));
+        return interpolate (position, position);
+    }
+
+    // Between the entries around position, whose lower index is that of atLeastZero (position,
+    // or position limited to 0 and above) limited to the last interval.
+    Float4 interpolate (Float4 position, Float4 atLeastZero) const noexcept
+    {
+        const Float4 limited = simd::lesserOf (atLeastZero, simd::broadcast ((float) lastInterval));
         const Int4 index = simd::truncateToInt (limited);
         const Float4 fraction = position - simd::toFloat (index);
 

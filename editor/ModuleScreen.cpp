@@ -22,6 +22,26 @@ ModuleScreen::ModuleScreen()
 {
     referencePath.preallocateSpace (3 * (2 * plotPoints + 4 * stripMarginPoints) + 8);
     previewPath.preallocateSpace (3 * (2 * plotPoints + 4 * stripMarginPoints) + 8);
+    addAndMakeVisible (plotLayer);
+}
+
+ModuleScreen::PlotLayer::PlotLayer (ModuleScreen& owner) : screen (owner)
+{
+    setOpaque (true);
+    setInterceptsMouseClicks (false, false);
+}
+
+void ModuleScreen::PlotLayer::paint (juce::Graphics& g)
+{
+    screen.updatePictures (juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor()));
+    // The face is opaque here; the black under it only keeps an opaque layer's promise.
+    g.fillAll (juce::Colours::black);
+    screen.drawPictures (g, getPosition());
+}
+
+void ModuleScreen::resized()
+{
+    plotLayer.setBounds (plotRepaintArea().getIntersection (getLocalBounds()));
 }
 
 float ModuleScreen::nextScrollPhase (float phase)
@@ -40,7 +60,7 @@ void ModuleScreen::advance()
     // changes nothing and repaints nothing. Only the plot is repainted: the title, and the type
     // selector and band labels lying over the screen, are left alone.
     if (shownOffsetFor (scrollPhase, geometry) != shownBefore)
-        repaint (plotRepaintArea());
+        plotLayer.repaint();
 }
 
 float ModuleScreen::cornerSizeFor (float height)
@@ -200,9 +220,14 @@ void ModuleScreen::renderStrip (float scale)
 
 void ModuleScreen::paint (juce::Graphics& g)
 {
+    updatePictures (juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor()));
+    drawPictures (g, {});
+}
+
+void ModuleScreen::updatePictures (float scale)
+{
     // Both pictures are kept at the screen's physical pixels and made anew only when what they
     // show changed, so a scroll step is two copies.
-    const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const CacheKey key { getWidth(), getHeight(), scale, accent, title };
     if (! (key == faceKey) || ! faceImage.isValid())
     {
@@ -226,16 +251,20 @@ void ModuleScreen::paint (juce::Graphics& g)
         stripKey = key;
     }
     shownScale = scale;
+}
 
-    g.drawImageTransformed (faceImage, juce::AffineTransform::scale (1.0f / scale));
+void ModuleScreen::drawPictures (juce::Graphics& g, juce::Point<int> origin) const
+{
+    const auto offset = -origin.toFloat();
+    g.drawImageTransformed (faceImage, juce::AffineTransform::scale (1.0f / shownScale).translated (offset));
 
     if (! stripImage.isValid())
         return;
 
     const auto plot = plotAreaFor ((float) getWidth(), (float) getHeight());
     const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (juce::Rectangle<float> (plot.left, 0.0f, plot.width, (float) getHeight()).getSmallestIntegerContainer());
+    g.reduceClipRegion (juce::Rectangle<float> (plot.left, 0.0f, plot.width, (float) getHeight()).getSmallestIntegerContainer() - origin);
     const auto x = strip.left - strip.margin - shownOffsetFor (scrollPhase, strip);
-    g.drawImageTransformed (stripImage, juce::AffineTransform::translation ((float) x, (float) strip.top).scaled (1.0f / scale));
+    g.drawImageTransformed (stripImage, juce::AffineTransform::translation ((float) x, (float) strip.top).scaled (1.0f / shownScale).translated (offset));
 }
 } // namespace scorvane::ui

@@ -15,6 +15,7 @@ public:
     ModuleScreen();
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     // One step of the scroll: moves the phase on and repaints the plot, and nothing else.
     void advance();
@@ -71,6 +72,21 @@ private:
     // The still part (panel, border, title, centre line) and the scrolling curves.
     void paintFace (juce::Graphics& g) const;
     void renderStrip (float scale);
+
+    // Makes the two pictures anew when what they show changed, and draws them into a context
+    // whose origin lies at the given point of the screen.
+    void updatePictures (float scale);
+    void drawPictures (juce::Graphics& g, juce::Point<int> origin) const;
+
+    // The plot's part of the screen as an opaque child: the face is solid black there, so a
+    // scroll step repaints this alone, and neither the screen nor the window beneath it.
+    struct PlotLayer : juce::Component
+    {
+        explicit PlotLayer (ModuleScreen& owner);
+        void paint (juce::Graphics& g) override;
+        ModuleScreen& screen;
+    };
+    PlotLayer plotLayer { *this };
 
     juce::Path referencePath, previewPath;
     juce::Image faceImage, stripImage;

@@ -51,13 +51,19 @@ void ParamValueLabel::attachTo (juce::RangedAudioParameter* parameter)
     setMinimumHorizontalScale (0.6f);
     onTextChange = [this] { commitTypedText(); };
 
-    refresh();
+    refresh (true);
 }
 
-void ParamValueLabel::refresh()
+void ParamValueLabel::refresh (bool evenIfUnchanged)
 {
     if (attachedParameter == nullptr || isBeingEdited())
         return;
+
+    // The display timer asks on every tick: the text is only formatted again for a new value.
+    const auto normalised = attachedParameter->getValue();
+    if (! evenIfUnchanged && shownValue == normalised)
+        return;
+    shownValue = normalised;
 
     const auto unit = attachedParameter->getLabel();
     juce::String text;
@@ -68,7 +74,7 @@ void ParamValueLabel::refresh()
     }
     else
     {
-        const auto value = attachedParameter->convertFrom0to1 (attachedParameter->getValue());
+        const auto value = attachedParameter->convertFrom0to1 (normalised);
 
         if (unit == "Hz")
             text = value > 1000.0f ? juce::String (value / 1000.0f, 2) + " kHz"
@@ -242,6 +248,7 @@ void ParamValueLabel::commitTypedText()
         attachedParameter->endChangeGesture();
     }
 
-    refresh();
+    // The label holds what was typed: the value is written back even when it did not change.
+    refresh (true);
 }
 } // namespace scorvane::ui

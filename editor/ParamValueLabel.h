@@ -20,8 +20,9 @@ public:
     // gives a label that shows nothing and drops typed entries.
     void attachTo (juce::RangedAudioParameter* parameter);
 
-    // Rewrites the text from the parameter, unless the user is typing into the label.
-    void refresh();
+    // Rewrites the text from the parameter when its value changed since the text was last
+    // written (or always, when forced), unless the user is typing into the label.
+    void refresh (bool evenIfUnchanged = false);
 
     // Optional rule applied to a typed value, in parameter units, before it is stored.
     std::function<float (float)> valueFilter;
@@ -58,6 +59,8 @@ private:
     juce::uint64 hostFocusBeforeEntry = 0;
 
     juce::RangedAudioParameter* attachedParameter = nullptr;
+    // The normalised value the text was last written for; none yet.
+    std::optional<float> shownValue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamValueLabel)
 };

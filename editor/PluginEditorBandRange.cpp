@@ -158,8 +158,8 @@ void KRScorvaneAudioProcessorEditor::markPendingChange (const juce::String& para
 void KRScorvaneAudioProcessorEditor::handleParameterChangeOnMessageThread (const juce::String& parameterID)
 {
     // A hidden window keeps the change for the display timer, which shows it once the window
-    // shows again.
-    if (! isShowing())
+    // shows again. Asked of the watcher: no round trip to the window system per change.
+    if (! showingWatcher.isShowing())
     {
         markPendingChange (parameterID);
         return;

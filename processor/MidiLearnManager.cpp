@@ -45,7 +45,8 @@ bool isValidController (int controller) { return controller >= 0 && controller <
 MidiLearnManager::MidiLearnManager (juce::AudioProcessorValueTreeState& parameterTree)
     : apvts (parameterTree)
 {
-    startTimer (timerIntervalMs);
+    // Nothing is bound yet and nobody listens: the timer starts with the first binding or with
+    // learning.
 }
 
 MidiLearnManager::~MidiLearnManager()
@@ -126,6 +127,17 @@ void MidiLearnManager::timerCallback()
         setLearnState (LearnState::ccCaptured);
         notifyLearnStateChanged();
     }
+
+    stopTimerIfIdle();
+}
+
+void MidiLearnManager::stopTimerIfIdle()
+{
+    const juce::SpinLock::ScopedLockType lock (timerRunLock);
+
+    // A queued value is always followed by a tick that finds the queue empty.
+    if (! anyControllerBound && learnState != LearnState::listening && pendingFifo.getNumReady() == 0)
+        stopTimer();
 }
 
 //==============================================================================
@@ -135,6 +147,7 @@ void MidiLearnManager::beginLearning()
     learnedCC = -1;
     learnedChannel = -1;
     setLearnState (LearnState::listening);
+    startTimer (timerIntervalMs);
     notifyLearnStateChanged();
 }
 
@@ -197,9 +210,20 @@ void MidiLearnManager::rebuildAtomicTable()
             table[(size_t) mapping.ch - 1][(size_t) mapping.cc] = parameter;
     }
 
+    auto anyBound = false;
     for (size_t channel = 0; channel < table.size(); ++channel)
         for (size_t controller = 0; controller < table[channel].size(); ++controller)
+        {
             atomicTable[channel][controller].store (table[channel][controller], std::memory_order_relaxed);
+            anyBound = anyBound || table[channel][controller] != nullptr;
+        }
+
+    // Bound controllers need the timer to take their values; without any it stops on its own
+    // once the queue is empty.
+    const juce::SpinLock::ScopedLockType timerLock (timerRunLock);
+    anyControllerBound = anyBound;
+    if (anyBound)
+        startTimer (timerIntervalMs);
 }
 
 MidiLearnManager::Mapping MidiLearnManager::mappingFrom (const juce::ValueTree& map)

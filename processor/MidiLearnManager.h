@@ -21,7 +21,9 @@ enum class LearnState : int
 
 // Binds MIDI control changes to parameters. The audio thread looks bound controllers up in a
 // fixed table and queues their values; a 16 ms timer on the message thread sets the parameters,
-// so a controller moves its parameter along the same road as host automation. The bindings are
+// so a controller moves its parameter along the same road as host automation. The timer runs
+// only while there is something it could take: while learning listens, while any controller is
+// bound, and until the queue is empty. The bindings are
 // kept in the parameter tree's "MIDI_MAPPINGS" child so that they travel with the host's state.
 class MidiLearnManager : private juce::Timer
 {
@@ -65,8 +67,8 @@ public:
     // otherwise queues the values of bound controllers. The buffer is not changed.
     void processMidi (const juce::MidiBuffer& midi) noexcept;
 
-    // Message thread, every 16 ms: applies the queued values, then moves a capture on to the
-    // learn overlay.
+    // Message thread, every 16 ms while the timer runs: applies the queued values, then moves a
+    // capture on to the learn overlay; stops the timer when nothing more can arrive.
     void timerCallback() override;
 
     // The learn steps; message thread.
@@ -117,6 +119,13 @@ private:
     std::atomic<int> capturedCC { -1 };
     std::atomic<int> capturedChannel { -1 };
     std::atomic<LearnState> audioLearnState { LearnState::idle };
+
+    // Whether the audio thread's table binds any controller. The timer decides to stop under
+    // timerRunLock, and a new binding starts it under the same lock, so that a binding made on the
+    // restoring host thread never finds the timer stopping right after it was started.
+    bool anyControllerBound = false;
+    juce::SpinLock timerRunLock;
+    void stopTimerIfIdle();
 
     void setLearnState (LearnState newState);
     void notifyLearnStateChanged();

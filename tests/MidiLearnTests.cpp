@@ -448,3 +448,27 @@ TEST (MidiLearnTimer, TheMessageLoopMovesTheBoundParameterAndTheEngine)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return engineInternals (processor).tonePercent.load() == 100.0f; }));
     EXPECT_FLOAT_EQ (parameterInUnits (processor, "tone"), 100.0f);
 }
+
+TEST (MidiLearnTimer, ABindingRestoredFromAStateMovesItsParameterThroughTheMessageLoop)
+{
+    // A fresh instance has nothing bound and its timer idles; a host's restore brings the binding
+    // and must wake the timer.
+    const juce::ScopedJuceInitialiser_GUI framework;
+    juce::MemoryBlock state;
+    {
+        KRScorvaneAudioProcessor source;
+        learnMapping (source.midiLearnManager, 7, 1, "tone");
+        source.getStateInformation (state);
+    }
+
+    KRScorvaneAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    auto midi = controllers ({ { 1, 7, 127 } });
+    processor.processBlock (buffer, midi);
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return parameterInUnits (processor, "tone") == 100.0f; }));
+}

@@ -133,11 +133,26 @@ void MidiLearnManager::timerCallback()
 
 void MidiLearnManager::stopTimerIfIdle()
 {
-    const juce::SpinLock::ScopedLockType lock (timerRunLock);
+    const juce::ScopedLock lock (timerRunLock);
 
     // A queued value is always followed by a tick that finds the queue empty.
     if (! anyControllerBound && learnState != LearnState::listening && pendingFifo.getNumReady() == 0)
+    {
         stopTimer();
+        timerRunning = false;
+    }
+}
+
+void MidiLearnManager::startTimerIfStopped()
+{
+    // Starting a running timer would put its next tick off again: restores in quick succession
+    // would then keep it from ever firing.
+    const juce::ScopedLock lock (timerRunLock);
+    if (! timerRunning)
+    {
+        startTimer (timerIntervalMs);
+        timerRunning = true;
+    }
 }
 
 //==============================================================================
@@ -147,7 +162,7 @@ void MidiLearnManager::beginLearning()
     learnedCC = -1;
     learnedChannel = -1;
     setLearnState (LearnState::listening);
-    startTimer (timerIntervalMs);
+    startTimerIfStopped();
     notifyLearnStateChanged();
 }
 
@@ -220,10 +235,10 @@ void MidiLearnManager::rebuildAtomicTable()
 
     // Bound controllers need the timer to take their values; without any it stops on its own
     // once the queue is empty.
-    const juce::SpinLock::ScopedLockType timerLock (timerRunLock);
+    const juce::ScopedLock timerLock (timerRunLock);
     anyControllerBound = anyBound;
     if (anyBound)
-        startTimer (timerIntervalMs);
+        startTimerIfStopped();
 }
 
 MidiLearnManager::Mapping MidiLearnManager::mappingFrom (const juce::ValueTree& map)

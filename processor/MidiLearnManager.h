@@ -23,8 +23,8 @@ enum class LearnState : int
 // fixed table and queues their values; a 16 ms timer on the message thread sets the parameters,
 // so a controller moves its parameter along the same road as host automation. The timer runs
 // only while there is something it could take: while learning listens, while any controller is
-// bound, and until the queue is empty. The bindings are
-// kept in the parameter tree's "MIDI_MAPPINGS" child so that they travel with the host's state.
+// bound, and until the queue is empty. The bindings are kept in the parameter tree's
+// "MIDI_MAPPINGS" child so that they travel with the host's state.
 class MidiLearnManager : private juce::Timer
 {
 public:
@@ -124,8 +124,10 @@ private:
     // timerRunLock, and a new binding starts it under the same lock, so that a binding made on the
     // restoring host thread never finds the timer stopping right after it was started.
     bool anyControllerBound = false;
-    juce::SpinLock timerRunLock;
+    bool timerRunning = false;
+    juce::CriticalSection timerRunLock;
     void stopTimerIfIdle();
+    void startTimerIfStopped();
 
     void setLearnState (LearnState newState);
     void notifyLearnStateChanged();

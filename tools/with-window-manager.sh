@@ -32,15 +32,8 @@ if [[ "${1:-}" == --screen=* ]]; then
     shift
 fi
 
-for tool in xvfb-run openbox xprop; do
-    if ! command -v "$tool" > /dev/null; then
-        if [ "${CI:-}" = "true" ]; then
-            echo "FAIL: $tool is not installed (tools/install-dependencies.sh installs it)"
-            exit 1
-        fi
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=tools/require-tools.sh
+source "$(dirname "$0")/require-tools.sh"
+require_tools xvfb-run openbox xprop
 
 exec xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" "$0" --inside "$@"

@@ -18,16 +18,9 @@ bundle="$2"
 uri="$3"
 state_writer="${4:-}"
 
-for tool in jackd jalv jack_wait; do
-    if ! command -v "$tool" > /dev/null; then
-        if [ "${CI:-}" = "true" ]; then
-            echo "FAIL: $tool is not installed (tools/install-dependencies.sh installs it)"
-            exit 1
-        fi
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=tools/require-tools.sh
+source "$(dirname "$0")/../../tools/require-tools.sh"
+require_tools jackd jalv jack_wait
 
 work="$(mktemp -d)"
 jackd_pid=""

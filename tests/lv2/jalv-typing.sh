@@ -15,16 +15,9 @@ set -euo pipefail
 bundle="$1"
 uri="$2"
 
-for tool in jackd jack_wait jalv.gtk3 xdotool xwininfo; do
-    if ! command -v "$tool" > /dev/null; then
-        if [ "${CI:-}" = "true" ]; then
-            echo "FAIL: $tool is not installed (tools/install-dependencies.sh installs it)"
-            exit 1
-        fi
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=tools/require-tools.sh
+source "$(dirname "$0")/../../tools/require-tools.sh"
+require_tools jackd jack_wait jalv.gtk3 xdotool xwininfo
 if [ -z "${DISPLAY:-}" ] || [ -z "${SCORVANE_WINDOW_MANAGER:-}" ]; then
     echo "skipped: needs a display with a window manager (tools/with-window-manager.sh)"
     exit 77

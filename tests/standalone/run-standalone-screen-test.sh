@@ -10,16 +10,9 @@ set -euo pipefail
 app="$(realpath "$1")"
 title="Scorvane Ondrel"
 
-for tool in xdotool xwininfo xprop; do
-    if ! command -v "$tool" > /dev/null; then
-        if [ "${CI:-}" = "true" ]; then
-            echo "FAIL: $tool is not installed (tools/install-dependencies.sh installs it)"
-            exit 1
-        fi
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=tools/require-tools.sh
+source "$(dirname "$0")/../../tools/require-tools.sh"
+require_tools xdotool xwininfo xprop
 if [ -z "${DISPLAY:-}" ] || [ -z "${SCORVANE_WINDOW_MANAGER:-}" ]; then
     echo "skipped: needs a display with a window manager (tools/with-window-manager.sh)"
     exit 77

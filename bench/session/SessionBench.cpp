@@ -11,6 +11,7 @@
 // display (tools/with-virtual-display.sh). It prints a Markdown table and asserts nothing.
 
 #include "BuiltPlugin.h"
+#include "DeferredCalls.h"
 
 #include <sys/resource.h>
 
@@ -129,21 +130,6 @@ std::pair<double, double> runFor (double seconds)
     return { processCpuSeconds() - process, threadCpuSeconds() - thread };
 }
 
-// The framework's X11 embedding answers a window configuration with a deferred call to itself
-// that does not survive its own deletion: the calls still on their way run before it goes.
-void flushDeferredCalls()
-{
-    auto* messageManager = juce::MessageManager::getInstance();
-    for (int round = 0; round < 3; ++round)
-    {
-        messageManager->runDispatchLoopUntil (10);
-        auto flushed = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([flushed] { *flushed = true; });
-        for (int wait = 0; wait < 100 && ! *flushed; ++wait)
-            messageManager->runDispatchLoopUntil (2);
-    }
-}
-
 bool measure (int windows, double seconds, Figures& figures)
 {
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
@@ -238,9 +224,9 @@ bool measure (int windows, double seconds, Figures& figures)
     figures.audioProcessPercent = 100.0 * playing.first / seconds;
     figures.audioMessageThreadPercent = 100.0 * playing.second / seconds;
 
-    flushDeferredCalls();
+    scorvane::testing::drainEmbeddingDeferredCalls();
     editors.clear();
-    flushDeferredCalls();
+    scorvane::testing::drainEmbeddingDeferredCalls();
     instances.clear();
     releasePluginFormats();
     return true;

@@ -1,3 +1,4 @@
+#include "DeferredCalls.h"
 #include "HostedPluginTest.h"
 
 #include <cmath>
@@ -88,22 +89,11 @@ TEST_P (HostedEditorTyping, AValueTypedIntoThePluginWindowReachesItsParameterAnd
 
     // As the window test does: the X embedding's deferred calls run out before the plug-in's
     // window goes, then the host's.
-    const auto drainDeferredCalls = [messageManager]
-    {
-        for (int round = 0; round < 3; ++round)
-        {
-            messageManager->runDispatchLoopUntil (10);
-            auto flushed = std::make_shared<bool> (false);
-            juce::MessageManager::callAsync ([flushed] { *flushed = true; });
-            for (int wait = 0; wait < 100 && ! *flushed; ++wait)
-                messageManager->runDispatchLoopUntil (2);
-        }
-    };
-    drainDeferredCalls();
+    scorvane::testing::drainEmbeddingDeferredCalls();
     pluginWindow.reset();
-    drainDeferredCalls();
+    scorvane::testing::drainEmbeddingDeferredCalls();
     host.removeFromDesktop();
-    drainDeferredCalls();
+    scorvane::testing::drainEmbeddingDeferredCalls();
 }
 
 SCORVANE_INSTANTIATE_FOR_BOTH_FORMATS (HostedEditorTyping);

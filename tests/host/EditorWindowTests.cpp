@@ -1,3 +1,4 @@
+#include "DeferredCalls.h"
 #include "HostedPluginTest.h"
 #include "../support/AssertionLog.h"
 
@@ -7,6 +8,7 @@
 namespace
 {
 using scorvane::testing::AssertionLog;
+using scorvane::testing::drainEmbeddingDeferredCalls;
 using scorvane::testing::hasDisplay;
 
 using HostedEditor = HostedPluginTest;
@@ -65,19 +67,7 @@ TEST_P (HostedEditor, OpensClosesAndResizesTwoHundredTimesWhileAudioRuns)
             }
         }
 
-        // The framework's X11 embedding (the host side of both formats) answers a window
-        // configuration with a deferred call to itself that does not survive its own deletion.
-        // So this host lets the X events still on their way arrive and the calls they post run
-        // before it deletes the window, more than once, since an event handled in the same turn
-        // as the last call posts one more.
-        for (int round = 0; round < 3; ++round)
-        {
-            messageManager->runDispatchLoopUntil (10);
-            auto flushed = std::make_shared<bool> (false);
-            juce::MessageManager::callAsync ([flushed] { *flushed = true; });
-            for (int wait = 0; wait < 100 && ! *flushed; ++wait)
-                messageManager->runDispatchLoopUntil (2);
-        }
+        drainEmbeddingDeferredCalls();
 
         window.reset();
     }

@@ -2,6 +2,13 @@
 #include "HostedPluginTest.h"
 
 #include <cmath>
+#include <functional>
+
+namespace juce
+{
+// The window where the framework's X11 embedding keeps a top-level window's input focus.
+unsigned long juce_getCurrentFocusWindow (ComponentPeer*);
+} // namespace juce
 
 namespace
 {
@@ -43,6 +50,14 @@ bool runXdotool (const juce::StringArray& arguments)
     return xdotool.getExitCode() == 0;
 }
 
+// Runs the message loop until `condition` holds or five seconds have passed, for what a busy
+// machine may take longer to bring about.
+void dispatchUntil (const std::function<bool()>& condition)
+{
+    for (int wait = 0; wait < 100 && ! condition(); ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
 using HostedEditorTyping = HostedPluginTest;
 
 TEST_P (HostedEditorTyping, AValueTypedIntoThePluginWindowReachesItsParameterAndTheHostGetsItsKeysBack)
@@ -65,14 +80,28 @@ TEST_P (HostedEditorTyping, AValueTypedIntoThePluginWindowReachesItsParameterAnd
     host.toFront (true);
     auto* messageManager = juce::MessageManager::getInstance();
     messageManager->runDispatchLoopUntil (1500);
+    // On a busy machine the window manager may frame the window later than that.
+    dispatchUntil ([&host] { return static_cast<bool> (host.getPeer()->getFrameSizeIfPresent()); });
 
-    // The Tube module's DRIVE value, at (292.5, 226) on the 1920 x 1080 design of the window.
+    // While a plug-in's window is embedded the framework's host keeps the input focus on a small
+    // window of its own, and puts it there whenever the window manager hands it the focus. On a
+    // busy machine that hand-over can come before the embedding exists and leave the focus on the
+    // top-level window, where keys under a pointer resting on the plug-in's window go to the
+    // plug-in: the host's keys could not come back. The test starts from the usual place.
+    const auto hostKeyWindow = juce::juce_getCurrentFocusWindow (host.getPeer());
+    ASSERT_NE (hostKeyWindow, 0u);
+    ASSERT_TRUE (runXdotool ({ "windowfocus", "--sync", juce::String (hostKeyWindow) }));
+
+    // The Tube module's DRIVE value, at (292.5, 226) on the 1920 x 1080 design of the window. The
+    // point is given in the host window's own coordinates, which the X server places where that
+    // window is when the pointer moves, whatever the framework has heard of its position yet.
     const auto scale = (float) pluginWindow->getWidth() / 1920.0f;
-    const auto value = pluginWindow->localPointToGlobal (juce::Point<float> (292.5f, 226.0f) * scale).roundToInt();
+    const auto value = host.getLocalPoint (pluginWindow.get(), juce::Point<float> (292.5f, 226.0f) * scale).roundToInt();
+    const auto hostWindow = juce::String ((juce::pointer_sized_uint) host.getPeer()->getNativeHandle());
     // The double-click and each key are followed by a pixel's move of the pointer, as a hand on
     // the mouse does: the framework reads its X connection when data arrives there, and events
     // that its painting has already read off the connection wait for the next arrival.
-    ASSERT_TRUE (runXdotool ({ "mousemove", juce::String (value.x), juce::String (value.y), "sleep", "0.3",
+    ASSERT_TRUE (runXdotool ({ "mousemove", "--window", hostWindow, juce::String (value.x), juce::String (value.y), "sleep", "0.3",
                                "click", "--repeat", "2", "--delay", "80", "1", "mousemove_relative", "--", "1", "0" }));
     messageManager->runDispatchLoopUntil (800);
     ASSERT_TRUE (runXdotool ({ "type", "--delay", "60", "6", "mousemove_relative", "--", "-1", "0" }));
@@ -84,6 +113,7 @@ TEST_P (HostedEditorTyping, AValueTypedIntoThePluginWindowReachesItsParameterAnd
 
     // The pointer still rests on the plug-in's window.
     ASSERT_TRUE (runXdotool ({ "sleep", "0.3", "key", "space", "mousemove_relative", "--", "-1", "0" }));
+    dispatchUntil ([&host] { return host.spacePresses > 0; });
     messageManager->runDispatchLoopUntil (300);
     EXPECT_EQ (host.spacePresses, 1) << "after the entry the host's own shortcut did not reach the host";
 

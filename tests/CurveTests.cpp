@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -158,6 +161,51 @@ TEST (HardClipCurves, SolverSatisfiesTheDiodeEquation)
             const double implied = y + static_cast<double> (saturationCurrent) * std::sinh (y / static_cast<double> (0.0453f));
             EXPECT_NEAR (implied, static_cast<double> (x), 1e-4 * static_cast<double> (x) + 1e-6) << "Is " << saturationCurrent << " x " << x;
         }
+}
+
+TEST (HardClipCurves, SolverGivesTheBitsOfAllItsNewtonSteps)
+{
+    // The solver skips steps that cannot change its result (a settled or an alternating
+    // estimate); every answer must still be, bit for bit, that of all eight steps taken.
+    const auto allSteps = [] (float x, float Is)
+    {
+        constexpr float thermalVoltage = 0.0453f;
+        const float a = std::fabs (x);
+        const float start = std::min (a, thermalVoltage * std::asinh (a / Is));
+        float y = x >= 0.0f ? start : -start;
+        const float c = Is / thermalVoltage;
+
+        for (int step = 0; step < 8; ++step)
+        {
+            const float u = std::clamp (y / thermalVoltage, -40.0f, 40.0f);
+            y = y - ((Is * std::sinh (u) + y) - x) / (c * std::cosh (u) + 1.0f);
+        }
+
+        return y;
+    };
+
+    const auto bitsOf = [] (float v)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &v, sizeof bits);
+        return bits;
+    };
+
+    for (const float saturationCurrent : { 0.001f, 1.1e-5f, 1e-6f })
+    {
+        int mismatches = 0;
+        for (int i = -60000; i <= 60000; ++i)
+        {
+            const float x = (float) i * 2.5e-4f;
+            if (bitsOf (alg::hardclip::diodeSolve (x, saturationCurrent)) != bitsOf (allSteps (x, saturationCurrent)))
+                ++mismatches;
+        }
+        for (const float x : { 20.0f, 100.0f, 1e6f, -1e6f })
+            if (bitsOf (alg::hardclip::diodeSolve (x, saturationCurrent)) != bitsOf (allSteps (x, saturationCurrent)))
+                ++mismatches;
+
+        EXPECT_EQ (mismatches, 0) << "Is " << saturationCurrent;
+    }
 }
 
 TEST (FoldbackCurves, StatedValues)

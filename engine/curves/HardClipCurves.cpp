@@ -43,6 +43,8 @@ float diodeSolve (float x, float Is)
 
     const float c = Is / thermalVoltage;
 
+    float before = y;
+
     for (int step = 0; step < newtonSteps; ++step)
     {
         const float u = clampExponent (y / thermalVoltage);
@@ -55,6 +57,13 @@ float diodeSolve (float x, float Is)
         if (sameBits (next, y))
             break;
 
+        // Often the last bit flips back and forth instead: once a step gives the value of two
+        // steps before, the steps alternate between two values, and the last of the fixed number
+        // is known without taking them.
+        if (step > 0 && sameBits (next, before))
+            return (newtonSteps - 1 - step) % 2 == 0 ? next : y;
+
+        before = y;
         y = next;
     }
 

@@ -4,9 +4,31 @@ namespace scorvane
 {
 SharedSkin::~SharedSkin()
 {
-    // The last instance can go while the art is still decoding into the images.
+    // The last instance can go while the skin is still decoding into the images. The preloader
+    // is the one that may start the art loader, so it goes first.
+    {
+        const std::lock_guard<std::mutex> guard (preloadLock);
+        if (preloader.joinable())
+            preloader.join();
+    }
     if (artLoader.joinable())
         artLoader.join();
+}
+
+void SharedSkin::startLoading (std::function<juce::File()> findRoot)
+{
+    const std::lock_guard<std::mutex> guard (preloadLock);
+    if (std::exchange (preloadStarted, true))
+        return;
+
+    try
+    {
+        preloader = std::thread ([this, findRoot = std::move (findRoot)] { assets (findRoot); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the first window decodes the skin as it always would.
+    }
 }
 
 const FilmstripAssets& SharedSkin::assets (const std::function<juce::File()>& findRoot)

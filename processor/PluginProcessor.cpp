@@ -2,6 +2,7 @@
 
 #include "editor/EditorFactory.h"
 #include "editor/SharedSkin.h"
+#include "editor/SystemFontList.h"
 #include "processor/OutputMeters.h"
 #include "processor/Parameters.h"
 #include "processor/StateBlob.h"
@@ -13,6 +14,20 @@ KRScorvaneAudioProcessor::KRScorvaneAudioProcessor()
       apvts (*this, nullptr, stateTypeName, ScorvaneParams::createParameterLayout())
 {
     engine.onLatencyChanged = [this] { setLatencySamples (engine.getLatencySamples()); };
+
+    // Inside a host the first window is asked for some time after the instance is made, often at
+    // once: the system's font list is read meanwhile, on a worker (once per process; the
+    // framework keeps it). Nothing of the plug-in draws text before its first window there; the
+    // Standalone app draws its own window's text from the start.
+   #if JUCE_LINUX || JUCE_BSD
+    if (isInsideAHost())
+        systemFonts->startReading();
+   #endif
+}
+
+bool KRScorvaneAudioProcessor::isInsideAHost() const
+{
+    return wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined;
 }
 
 KRScorvaneAudioProcessor::~KRScorvaneAudioProcessor() = default;
@@ -31,23 +46,26 @@ void KRScorvaneAudioProcessor::setCurrentProgram (int) {}
 const juce::String KRScorvaneAudioProcessor::getProgramName (int) { return "Default"; }
 void KRScorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
+std::function<juce::File()> KRScorvaneAudioProcessor::skinRootFinder() const
+{
+    // A plug-in's code file is found by its loaded address. The Standalone app is the process
+    // image itself: the framework reads its path from how it was started (a bare name found
+    // through PATH resolves against the working folder), while the process image path is always
+    // the real file. The finder keeps no reference to this instance: a worker may ask it later.
+    const auto executable = juce::File::getSpecialLocation (wrapperType == wrapperType_Standalone
+                                                                 ? juce::File::hostApplicationPath
+                                                                 : juce::File::currentExecutableFile);
+    return [executable] { return scorvane::FilmstripAssets::findRoot (executable); };
+}
+
 const scorvane::FilmstripAssets& KRScorvaneAudioProcessor::getFilmstripAssets()
 {
-    return sharedSkin->assets ([this]
-    {
-        // A plug-in's code file is found by its loaded address. The Standalone app is the process
-        // image itself: the framework reads its path from how it was started (a bare name found
-        // through PATH resolves against the working folder), while the process image path is
-        // always the real file.
-        const auto executable = juce::File::getSpecialLocation (wrapperType == wrapperType_Standalone
-                                                                     ? juce::File::hostApplicationPath
-                                                                     : juce::File::currentExecutableFile);
-        return scorvane::FilmstripAssets::findRoot (executable);
-    });
+    return sharedSkin->assets (skinRootFinder());
 }
 
 juce::AudioProcessorEditor* KRScorvaneAudioProcessor::createEditor()
 {
+    systemFonts->waitUntilRead();
     return scorvane::createEditor (*this);
 }
 
@@ -71,6 +89,12 @@ void KRScorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     pushAllParametersToEngine();
     setLatencySamples (engine.getLatencySamples());
     isPrepared = true;
+
+    // An instance a host gets ready to play is one whose window a user may open next: the skin
+    // decodes meanwhile on workers. Hosts that only look an instance over (a plug-in scan) never
+    // get here, and spare themselves the decode.
+    if (isInsideAHost())
+        sharedSkin->startLoading (skinRootFinder());
 }
 
 void KRScorvaneAudioProcessor::releaseResources()

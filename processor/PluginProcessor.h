@@ -9,11 +9,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 
 namespace scorvane
 {
 struct FilmstripAssets;
 class SharedSkin;
+class SystemFontList;
 } // namespace scorvane
 
 // The object the host talks to: owns the parameters and the engine, runs every block through the
@@ -64,11 +66,19 @@ public:
     std::atomic<bool> clipDetected { false };
     // The process's one skin; this instance keeps it alive.
     juce::SharedResourcePointer<scorvane::SharedSkin> sharedSkin;
+    // The system's font list, read ahead on a worker so that the first window need not wait for it.
+    juce::SharedResourcePointer<scorvane::SystemFontList> systemFonts;
     // Last, so that it goes first: its timer stops before the parameters it points to.
     MidiLearnManager midiLearnManager { apvts };
 
 private:
     friend struct scorvane::testing::Internals;
+
+    // Whether a plug-in host made this instance (not the Standalone app, not a test or tool).
+    bool isInsideAHost() const;
+
+    // Finds the skin's folder next to the plug-in's code or the Standalone app.
+    std::function<juce::File()> skinRootFinder() const;
 
     ScorvaneEngine engine;
 

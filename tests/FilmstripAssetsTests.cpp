@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -355,5 +357,40 @@ TEST_F (SkinLoading, InstancesOpeningAtOnceShareTheBackgroundAtOnceAndTheArtOnly
         EXPECT_EQ (seen[(size_t) i], seen[0]) << i;
         EXPECT_TRUE (backgroundAtOnce[(size_t) i]) << i;
         EXPECT_TRUE (artWhole[(size_t) i]) << i;
+    }
+}
+
+TEST_F (SkinLoading, AnInstanceInsideAHostHasTheSkinDecodedOnAWorkerForItsFirstWindow)
+{
+    writePng ("Scorvane_Base.png", 7);
+    writePng ("Filmstrips/Knob_1_q1.png", 32);
+    const auto caller = std::this_thread::get_id();
+
+    {
+        scorvane::SharedSkin skin;
+        std::atomic<bool> foundOnAWorker { false };
+        skin.startLoading ([&]
+        {
+            foundOnAWorker = std::this_thread::get_id() != caller;
+            return root;
+        });
+        skin.startLoading ([] { return juce::File(); }); // a second instance meanwhile
+        for (int wait = 0; wait < 5000 && ! foundOnAWorker; ++wait)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        ASSERT_TRUE (foundOnAWorker.load());
+
+        // The window's call gets what the worker decoded; its own finder is not asked.
+        const auto& assets = skin.assets ([] { return juce::File(); });
+        EXPECT_EQ (assets.base.getWidth(), 7);
+        while (! skin.artReady())
+            std::this_thread::yield();
+        EXPECT_EQ (assets.knobs[0][0].getWidth(), 32);
+    }
+
+    // The last instance can go while the worker still decodes.
+    for (int round = 0; round < 20; ++round)
+    {
+        scorvane::SharedSkin skin;
+        skin.startLoading ([this] { return root; });
     }
 }

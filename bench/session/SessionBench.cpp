@@ -1,9 +1,10 @@
 // What the plug-in's windows cost in a session with many tracks: the built VST3 hosted through
 // the framework's own hosting (as the host test does), N instances each with its window open on
-// the display. It measures, for each N, the resident memory with every window open, how long the
-// first window and each next one take from the host's request until they show the skin, and the
-// share of one core the process takes while the windows stay idle and while a sine plays
-// through every instance (the whole process, and the message thread alone).
+// the display, beside the host's own window. It measures, for each N, the resident memory with
+// every window open, how long the first window and each next one take from the host's request
+// until they show the skin, and the share of one core the process takes while the windows stay
+// idle and while a sine plays through every instance (the whole process, and the message thread
+// alone).
 //
 //   ScorvaneSessionBench [--windows=1,8,16] [--seconds=10]
 //
@@ -130,8 +131,32 @@ std::pair<double, double> runFor (double seconds)
     return { processCpuSeconds() - process, threadCpuSeconds() - thread };
 }
 
+// The host's own window, open before any plug-in is loaded, as a DAW's main window is: the
+// host's share of the window system's first use is over before a plug-in's window is asked for.
+// It sits below where the plug-ins' windows are read back.
+struct HostMainWindow : juce::Component
+{
+    HostMainWindow()
+    {
+        setBounds (1500, 1000, 300, 120);
+        setOpaque (true);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colours::darkgrey);
+        g.setColour (juce::Colours::white);
+        g.drawText ("Session", getLocalBounds(), juce::Justification::centred);
+    }
+};
+
 bool measure (int windows, double seconds, Figures& figures)
 {
+    const HostMainWindow hostWindow;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
     std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
 

@@ -1,6 +1,6 @@
-// What the open plug-in window costs: one full paint and one display tick at the start size and
-// at the largest size, and the process's share of one core while the window is open and idle on
-// a real display.
+// What the open plug-in window costs: one full paint, one display tick and one step of the
+// module screens' scroll at the start size and at the largest size, and the process's share of
+// one core while the window is open and idle on a real display.
 #include "editor/SharedSkin.h"
 #include "tests/support/EditorProbe.h"
 #include "tests/support/ScopedTemporaryHome.h"
@@ -81,6 +81,40 @@ void BM_EditorTimerTick (benchmark::State& state)
         EditorProbe::tick (editor);
 }
 BENCHMARK (BM_EditorTimerTick)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
+
+// One step of the module screens' scroll as the window's peer paints it: the areas the step
+// marked (the six plots) cleared in the peer's image and the window painted through a context
+// clipped to them.
+void BM_EditorScrollStep (benchmark::State& state)
+{
+    auto& editor = *window().editor;
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+    for (int i = 0; i < 8; ++i)
+        EditorProbe::tick (editor); // past a resize's settling
+
+    juce::RectangleList<int> plots;
+    for (int m = 0; m < ScorvaneParams::numModules; ++m)
+    {
+        const auto& screen = EditorProbe::screen (editor, m);
+        for (auto* layer : screen.getChildren())
+            plots.add (layer->getBounds() + screen.getPosition());
+    }
+    const auto area = plots.getBounds();
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    auto clip = plots;
+    clip.offsetAll (-area.getPosition());
+
+    for (auto _ : state)
+    {
+        for (const auto& plot : clip)
+            image.clear (plot);
+        auto context = editor.getLookAndFeel().createGraphicsContext (image, -area.getPosition(), clip);
+        juce::Graphics g (*context);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+BENCHMARK (BM_EditorScrollStep)->Args ({ 1120, 630 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
 
 // One step of a window resize, as a drag of the window's corner makes them: the layout (the
 // background and glow stretched from the last ones, every filmstrip placed anew) and the paint

@@ -86,7 +86,7 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
         standaloneScreenFit = std::make_unique<scorvane::ui::StandaloneScreenFit> (
             *this, juce::Point<int> (minimumWidth, minimumHeight), juce::Point<int> (maximumWidth, maximumHeight));
 
-    startTimer (timerIntervalMs);
+    displayClockMembership = scorvane::ui::DisplayClock::Membership (*displayClock, [this] { displayTick(); });
 }
 
 void KRScorvaneAudioProcessorEditor::initializeControls()
@@ -189,7 +189,7 @@ void KRScorvaneAudioProcessorEditor::initializeControls()
 
 KRScorvaneAudioProcessorEditor::~KRScorvaneAudioProcessorEditor()
 {
-    stopTimer();
+    displayClockMembership = {};
     processor.midiLearnManager.onLearnStateChanged = nullptr;
     endMidiLearnWithTheWindow();
 
@@ -344,7 +344,7 @@ void KRScorvaneAudioProcessorEditor::resized()
     if (filmstripAssets != nullptr)
     {
         // A new size (a drag of the window's corner, or the window opening) is drawn first with
-        // the fast rescale; the display timer makes the caches again at high quality once the
+        // the fast rescale; the display tick makes the caches again at high quality once the
         // size has stayed for a few ticks.
         ticksSinceResize = 0;
         rebuildCachedImages (cachePixelScale, juce::Graphics::mediumResamplingQuality);
@@ -511,7 +511,7 @@ void KRScorvaneAudioProcessorEditor::repaintArtChangedSince (const ArtState& bef
         repaint (cachedLevelGlowArea);
 }
 
-void KRScorvaneAudioProcessorEditor::timerCallback()
+void KRScorvaneAudioProcessorEditor::displayTick()
 {
     applyPendingChangesFromOtherThreads();
 

@@ -2,6 +2,7 @@
 
 #include "editor/BandEdgeWriter.h"
 #include "editor/BandRangeSlider.h"
+#include "editor/DisplayClock.h"
 #include "editor/FilmstripAssets.h"
 #include "editor/FilmstripFrameCache.h"
 #include "editor/KnobSpec.h"
@@ -24,9 +25,8 @@
 
 // The plug-in window: a bitmap skin on a 1920 x 1080 design canvas scaled to the window. Knobs
 // and band sliders are invisible hot-spots; the window paints their filmstrip frames, computed by
-// the 33 ms display timer, underneath them.
+// the 33 ms display tick, underneath them.
 class KRScorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                       private juce::Timer,
                                        private juce::AudioProcessorValueTreeState::Listener,
                                        public juce::Slider::Listener
 {
@@ -57,7 +57,6 @@ public:
     static constexpr int minimumWidth = 768, minimumHeight = 432;
     static constexpr int maximumWidth = 1920, maximumHeight = 1080;
     static constexpr int initialWidth = 1120, initialHeight = 630;
-    static constexpr int timerIntervalMs = 33;
 
 private:
     friend struct EditorProbe; // lets tests, the snapshot tool and benchmarks look inside
@@ -65,7 +64,8 @@ private:
     static constexpr int numModules = ScorvaneParams::numModules;
     static constexpr int numKnobs = scorvane::controls::numKnobs;
 
-    void timerCallback() override;
+    // The display tick: every window of the process runs it on the process's one display clock.
+    void displayTick();
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void sliderValueChanged (juce::Slider* slider) override;
     // A band thumb's drag: starts from the parameters' band and is one change gesture per edge.
@@ -180,7 +180,7 @@ private:
 
     // Changes that arrive on a host's or the audio thread, or while the window is hidden, are
     // marked here (one bit per module for its band, one for its curve preview) and taken up by the
-    // display timer once the window shows, so that those threads neither allocate nor post
+    // display tick once the window shows, so that those threads neither allocate nor post
     // messages and a hidden window misses nothing.
     std::atomic<juce::uint32> pendingFromOtherThreads { 0 };
 
@@ -194,6 +194,10 @@ private:
 
     // Only in the Standalone app: its window stays within the screen.
     std::unique_ptr<scorvane::ui::StandaloneScreenFit> standaloneScreenFit;
+
+    // The window's place on the process's display clock; left first when the window closes.
+    juce::SharedResourcePointer<scorvane::ui::DisplayClock> displayClock;
+    scorvane::ui::DisplayClock::Membership displayClockMembership;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRScorvaneAudioProcessorEditor)
 };

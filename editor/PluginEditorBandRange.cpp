@@ -133,7 +133,7 @@ void KRScorvaneAudioProcessorEditor::parameterChanged (const juce::String& param
         return;
     }
 
-    // Host and audio threads only mark the module; the display timer takes it up.
+    // Host and audio threads only mark the module; the display tick takes it up.
     markPendingChange (parameterID);
 }
 
@@ -157,7 +157,7 @@ void KRScorvaneAudioProcessorEditor::markPendingChange (const juce::String& para
 
 void KRScorvaneAudioProcessorEditor::handleParameterChangeOnMessageThread (const juce::String& parameterID)
 {
-    // A hidden window keeps the change for the display timer, which shows it once the window
+    // A hidden window keeps the change for the display tick, which shows it once the window
     // shows again. Asked of the watcher: no round trip to the window system per change.
     if (! showingWatcher.isShowing())
     {

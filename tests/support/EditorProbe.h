@@ -8,8 +8,8 @@ struct EditorProbe
 {
     using Editor = KRScorvaneAudioProcessorEditor;
 
-    static void tick (Editor& editor) { editor.timerCallback(); }
-    static bool timerRunning (Editor& editor) { return editor.isTimerRunning(); }
+    static void tick (Editor& editor) { editor.displayTick(); }
+    static bool onTheDisplayClock (const Editor& editor) { return editor.displayClockMembership.joined(); }
 
     static int knobFrame (const Editor& editor, int slot) { return editor.knobFrames[(size_t) slot]; }
     static int bandLowFrame (const Editor& editor, int module) { return editor.bandLowFrames[(size_t) module]; }

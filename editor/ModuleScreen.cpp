@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace scorvane::ui
 {
@@ -33,10 +34,20 @@ ModuleScreen::PlotLayer::PlotLayer (ModuleScreen& owner) : screen (owner)
 
 void ModuleScreen::PlotLayer::paint (juce::Graphics& g)
 {
-    screen.updatePictures (juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor()));
-    // The face is opaque here; the black under it only keeps an opaque layer's promise.
-    g.fillAll (juce::Colours::black);
-    screen.drawPictures (g, getPosition());
+    const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    screen.updatePictures (scale);
+
+    // The picture covers the layer's pixels exactly at a whole display scale; at any other the
+    // black under it keeps an opaque layer's promise at its edges.
+    if (scale != std::floor (scale) || ! screen.composeLayerPicture())
+        g.fillAll (juce::Colours::black);
+
+    if (screen.layerPicture.isValid())
+        g.drawImageTransformed (screen.layerPicture, juce::AffineTransform::translation ((float) screen.layerPixels.getX(), (float) screen.layerPixels.getY())
+                                                         .scaled (1.0f / screen.shownScale)
+                                                         .translated (-getPosition().toFloat()));
+    else
+        screen.drawPictures (g, getPosition());
 }
 
 void ModuleScreen::resized()
@@ -248,9 +259,111 @@ void ModuleScreen::updatePictures (float scale)
     {
         stripWaveform = waveform;
         renderStrip (scale);
+        findStripRuns();
         stripKey = key;
     }
+    if (! (key == layerKey))
+    {
+        layerPixels = (plotLayer.getBounds().toFloat() * scale).getSmallestIntegerContainer().getIntersection (faceImage.getBounds());
+        takeFaceUnderLayer();
+        layerKey = key;
+    }
     shownScale = scale;
+}
+
+void ModuleScreen::takeFaceUnderLayer()
+{
+    faceUnderLayer = {};
+    layerPicture = {};
+    if (layerPixels.isEmpty())
+        return;
+
+    const juce::Image::BitmapData face (faceImage, layerPixels.getX(), layerPixels.getY(), layerPixels.getWidth(),
+                                        layerPixels.getHeight(), juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x)
+            if (face.getPixelColour (x, y).getAlpha() != 0xff)
+                return;
+
+    faceUnderLayer = juce::Image (juce::Image::RGB, layerPixels.getWidth(), layerPixels.getHeight(), false);
+    juce::Image::BitmapData opaque (faceUnderLayer, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < face.height; ++y)
+    {
+        const auto* from = reinterpret_cast<const juce::PixelARGB*> (face.getLinePointer (y));
+        auto* to = reinterpret_cast<juce::PixelRGB*> (opaque.getLinePointer (y));
+        for (int x = 0; x < face.width; ++x)
+            to[x].set (from[x]);
+    }
+    layerPicture = juce::Image (juce::Image::RGB, layerPixels.getWidth(), layerPixels.getHeight(), false);
+}
+
+void ModuleScreen::findStripRuns()
+{
+    stripRuns.clear();
+    stripRowRuns.clear();
+    if (! stripImage.isValid())
+        return;
+
+    const juce::Image::BitmapData curves (stripImage, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < curves.height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (curves.getLinePointer (y));
+        const auto first = (int) stripRuns.size();
+        for (int x = 0; x < curves.width;)
+        {
+            if (row[x].getNativeARGB() == 0)
+            {
+                ++x;
+                continue;
+            }
+            const auto start = x;
+            while (x < curves.width && row[x].getNativeARGB() != 0)
+                ++x;
+            stripRuns.emplace_back (start, x);
+        }
+        stripRowRuns.emplace_back (first, (int) stripRuns.size());
+    }
+}
+
+bool ModuleScreen::composeLayerPicture()
+{
+    if (! faceUnderLayer.isValid())
+        return false;
+
+    const juce::Image::BitmapData face (faceUnderLayer, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData picture (layerPicture, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy (picture.getLinePointer (y), face.getLinePointer (y), (size_t) (picture.width * picture.pixelStride));
+
+    if (! stripImage.isValid())
+        return true;
+
+    // The strip where drawPictures puts it, clipped to the plot's columns as it clips it. A clear
+    // pixel of the strip leaves the face as it is, so only its runs of colour are laid over.
+    const auto plot = plotAreaFor ((float) getWidth(), (float) getHeight());
+    const auto plotColumns = juce::Rectangle<float> (plot.left, 0.0f, plot.width, 1.0f).getSmallestIntegerContainer();
+    const juce::Point<int> stripOrigin (strip.left - strip.margin - shownOffsetFor (scrollPhase, strip), strip.top);
+    const auto columns = juce::Range<int> (juce::roundToInt ((float) plotColumns.getX() * shownScale),
+                                           juce::roundToInt ((float) plotColumns.getRight() * shownScale))
+                             .getIntersectionWith ({ layerPixels.getX(), layerPixels.getRight() })
+                         - stripOrigin.x;
+    const auto rows = juce::Range<int> (layerPixels.getY(), layerPixels.getBottom()).getIntersectionWith ({ stripOrigin.y, stripOrigin.y + stripImage.getHeight() });
+
+    const juce::Image::BitmapData curves (stripImage, juce::Image::BitmapData::readOnly);
+    for (auto y = rows.getStart(); y < rows.getEnd(); ++y)
+    {
+        const auto stripRow = y - stripOrigin.y;
+        const auto* source = reinterpret_cast<const juce::PixelARGB*> (curves.getLinePointer (stripRow));
+        auto* target = reinterpret_cast<juce::PixelRGB*> (picture.getLinePointer (y - layerPixels.getY()));
+        const auto runs = stripRowRuns[(size_t) stripRow];
+        for (auto r = runs.getStart(); r < runs.getEnd(); ++r)
+        {
+            const auto run = stripRuns[(size_t) r].getIntersectionWith (columns);
+            for (auto x = run.getStart(); x < run.getEnd(); ++x)
+                target[x + stripOrigin.x - layerPixels.getX()].blend (source[x]);
+        }
+    }
+    return true;
 }
 
 void ModuleScreen::drawPictures (juce::Graphics& g, juce::Point<int> origin) const

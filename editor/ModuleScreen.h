@@ -88,9 +88,25 @@ private:
     };
     PlotLayer plotLayer { *this };
 
+    // The plot layer's picture, made for each step in the face's pixels: the face's pixels under
+    // the layer with the strip's curves laid over the plot's columns. These are the pixels the
+    // face and the strip drawn one over the other give, in one opaque image that a window of any
+    // pixel format takes as a plain copy. Without an opaque face under the layer (a screen too
+    // small for its plot) the layer draws the two pictures as the screen does.
+    void takeFaceUnderLayer();
+    void findStripRuns();
+    bool composeLayerPicture();
+
+    juce::Rectangle<int> layerPixels; // where the layer lies in the face's pixels
+    juce::Image faceUnderLayer, layerPicture;
+    // Where the strip is not clear: for each of its rows, the runs of pixels with some colour,
+    // as ranges into stripRuns.
+    std::vector<juce::Range<int>> stripRuns;
+    std::vector<juce::Range<int>> stripRowRuns;
+
     juce::Path referencePath, previewPath;
     juce::Image faceImage, stripImage;
-    CacheKey faceKey, stripKey;
+    CacheKey faceKey, stripKey, layerKey;
     std::vector<float> stripWaveform;
     StripGeometry strip;
     float shownScale = 1.0f;

@@ -79,6 +79,55 @@ protected:
     }
 };
 
+// The window's picture in the given pixel format (a peer's image, or a host's plain one), at a
+// display scale.
+juce::Image renderWindow (KRScorvaneAudioProcessorEditor& editor, juce::Image::PixelFormat format, float scale)
+{
+    juce::Image image (format, juce::roundToInt ((float) editor.getWidth() * scale), juce::roundToInt ((float) editor.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    editor.paintEntireComponent (g, true);
+    return image;
+}
+
+// Where two pictures differ in any pixel.
+juce::String firstDifference (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return juce::String (x) + ", " + juce::String (y) + ": " + a.getPixelAt (x, y).toString() + " instead of "
+                     + b.getPixelAt (x, y).toString();
+    return {};
+}
+
+TEST_F (EditorIdle, TheScrollingPlotsShowThePixelsTheScreensDrawThemselves)
+{
+    // A plot layer paints its step as one picture of its own; the screen beneath it, with the
+    // layer hidden, draws its face and strip one over the other. Both give the same pixels, at
+    // any step, in either pixel format, at both display scales.
+    const auto setLayersVisible = [this] (bool visible)
+    {
+        for (int m = 0; m < ScorvaneParams::numModules; ++m)
+            for (auto* layer : EditorProbe::screen (*editor, m).getChildren())
+                layer->setVisible (visible);
+    };
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto scale : { 1.0f, 2.0f })
+            for (const auto phase : { 0.0f, 0.3137f, 0.999f })
+            {
+                for (int m = 0; m < ScorvaneParams::numModules; ++m)
+                    EditorProbe::screen (*editor, m).scrollPhase = phase;
+                setLayersVisible (true);
+                const auto layered = renderWindow (*editor, format, scale);
+                setLayersVisible (false);
+                const auto drawn = renderWindow (*editor, format, scale);
+                EXPECT_EQ (firstDifference (layered, drawn), juce::String()) << "format " << (int) format << ", scale " << scale
+                                                                             << ", phase " << phase;
+            }
+    setLayersVisible (true);
+}
+
 TEST_F (EditorIdle, ScreensScrollOnTheWindowsTickOnlyWhileItShows)
 {
     // Not on screen yet: the ticks leave every screen where it is.

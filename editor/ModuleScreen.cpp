@@ -37,17 +37,18 @@ void ModuleScreen::PlotLayer::paint (juce::Graphics& g)
     const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     screen.updatePictures (scale);
 
-    // The picture covers the layer's pixels exactly at a whole display scale; at any other the
-    // black under it keeps an opaque layer's promise at its edges.
-    if (scale != std::floor (scale) || ! screen.composeLayerPicture())
-        g.fillAll (juce::Colours::black);
-
-    if (screen.layerPicture.isValid())
+    // At a whole display scale the picture covers the layer's pixels exactly. At any other the
+    // plot's clip has soft edges on the window's pixels, which the two pictures drawn as the
+    // screen draws them keep; the black under them keeps an opaque layer's promise.
+    if (scale == std::floor (scale) && screen.composeLayerPicture())
+    {
         g.drawImageTransformed (screen.layerPicture, juce::AffineTransform::translation ((float) screen.layerPixels.getX(), (float) screen.layerPixels.getY())
                                                          .scaled (1.0f / screen.shownScale)
                                                          .translated (-getPosition().toFloat()));
-    else
-        screen.drawPictures (g, getPosition());
+        return;
+    }
+    g.fillAll (juce::Colours::black);
+    screen.drawPictures (g, getPosition());
 }
 
 void ModuleScreen::resized()

@@ -105,7 +105,7 @@ TEST_F (EditorIdle, TheScrollingPlotsShowThePixelsTheScreensDrawThemselves)
 {
     // A plot layer paints its step as one picture of its own; the screen beneath it, with the
     // layer hidden, draws its face and strip one over the other. Both give the same pixels, at
-    // any step, in either pixel format, at both display scales.
+    // any step, in either pixel format, at both whole display scales.
     const auto setLayersVisible = [this] (bool visible)
     {
         for (int m = 0; m < ScorvaneParams::numModules; ++m)

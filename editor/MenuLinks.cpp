@@ -1,6 +1,5 @@
 #include "editor/MenuLinks.h"
 
-#include "editor/FilmstripAssets.h"
 #include "editor/LinkLauncher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,16 +43,6 @@ juce::String notOpenedMessage (const juce::URL& link, const juce::File& manual)
            + (manual.existsAsFile() ? "here: " : "missing; it belongs here: ") + manual.getFullPathName();
 }
 } // namespace
-
-juce::File resourceFolder (juce::AudioProcessor::WrapperType wrapper)
-{
-    // As for the skin: a plug-in's code file is found by its loaded address, the Standalone app
-    // by its process image, whatever name or link it was started by.
-    const auto executable = juce::File::getSpecialLocation (wrapper == juce::AudioProcessor::wrapperType_Standalone
-                                                                 ? juce::File::hostApplicationPath
-                                                                 : juce::File::currentExecutableFile);
-    return FilmstripAssets::findRoot (executable);
-}
 
 juce::URL manualAddress (const juce::File& folder)
 {

@@ -10,9 +10,6 @@ namespace scorvane::ui
 // skin.
 inline const juce::String manualFileName { "Manual.html" };
 
-// The resource folder of the running plug-in in the given wrapper, found the way the skin is.
-juce::File resourceFolder (juce::AudioProcessor::WrapperType wrapper);
-
 // The manual the menu opens: the installed page in the resource folder when it is there, else
 // the manual's web address when the build sets one (SCORVANE_MANUAL_URL), else the missing page.
 juce::URL manualAddress (const juce::File& resourceFolder);

@@ -1,6 +1,7 @@
 #include "editor/TaskbarComponent.h"
 
 #include "editor/MenuLinks.h"
+#include "editor/ResourceFolder.h"
 #include "presets/UserPresetFile.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"

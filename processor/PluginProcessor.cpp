@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/EditorFactory.h"
+#include "editor/ResourceFolder.h"
 #include "editor/SharedSkin.h"
 #include "editor/SystemFontList.h"
 #include "processor/OutputMeters.h"
@@ -48,14 +49,7 @@ void KRScorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 std::function<juce::File()> KRScorvaneAudioProcessor::skinRootFinder() const
 {
-    // A plug-in's code file is found by its loaded address. The Standalone app is the process
-    // image itself: the framework reads its path from how it was started (a bare name found
-    // through PATH resolves against the working folder), while the process image path is always
-    // the real file. The finder keeps no reference to this instance: a worker may ask it later.
-    const auto executable = juce::File::getSpecialLocation (wrapperType == wrapperType_Standalone
-                                                                 ? juce::File::hostApplicationPath
-                                                                 : juce::File::currentExecutableFile);
-    return [executable] { return scorvane::FilmstripAssets::findRoot (executable); };
+    return scorvane::ui::resourceFolderFinder (wrapperType);
 }
 
 const scorvane::FilmstripAssets& KRScorvaneAudioProcessor::getFilmstripAssets()

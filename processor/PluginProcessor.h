@@ -77,7 +77,7 @@ private:
     // Whether a plug-in host made this instance (not the Standalone app, not a test or tool).
     bool isInsideAHost() const;
 
-    // Finds the skin's folder next to the plug-in's code or the Standalone app.
+    // Finds the skin's folder (the resource folder) next to the plug-in's code or the Standalone app.
     std::function<juce::File()> skinRootFinder() const;
 
     ScorvaneEngine engine;

@@ -74,6 +74,6 @@ juce::String KRScorvaneAudioProcessorEditor::parameterIdAt (juce::Point<int> pos
 
 juce::String KRScorvaneAudioProcessorEditor::parameterDisplayName (const juce::String& parameterID) const
 {
-    auto* parameter = apvts.getParameter (parameterID);
-    return parameter != nullptr ? parameter->getName (256) : juce::String();
+    // Named as the window captions it ("Tube DRIVE"), so the message points at what was clicked.
+    return apvts.getParameter (parameterID) != nullptr ? ScorvaneParams::windowName (parameterID) : juce::String();
 }

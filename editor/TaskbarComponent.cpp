@@ -56,17 +56,10 @@ TaskbarComponent::TaskbarComponent (KRScorvaneAudioProcessor& processor, juce::A
 {
     presetManager = std::make_unique<PresetManager> (processor);
 
-    // Nothing is applied here: the bar only picks up which factory preset the state came from, so
-    // that it shows that name and previous and next continue from there.
-    if (auto* presetIndex = apvts.getParameter (ScorvaneParams::presetIndexID))
-    {
-        const auto index = (int) presetIndex->convertFrom0to1 (presetIndex->getValue());
-        const auto count = (int) presetManager->factoryPresets.size();
-        const auto isFactoryPreset = index >= 0 && index < count;
-        presetManager->currentIndex = isFactoryPreset ? index : -1;
-        presetManager->currentName = isFactoryPreset ? presetManager->factoryPresets[(size_t) index].name
-                                                     : juce::String ("Default");
-    }
+    // Nothing is applied here: the bar only picks up the name the state was saved under, and the
+    // factory preset previous and next continue from.
+    presetManager->followState();
+    processor.stateRestored.addChangeListener (this);
 
     const std::pair<juce::TextButton*, std::function<void()>> buttons[] = {
         { &burgerButton, [this] { showBurgerMenuDropdown(); } },
@@ -101,6 +94,8 @@ TaskbarComponent::TaskbarComponent (KRScorvaneAudioProcessor& processor, juce::A
 
 TaskbarComponent::~TaskbarComponent()
 {
+    presetManager->processor.stateRestored.removeChangeListener (this);
+
     burgerButton.setLookAndFeel (nullptr);
     saveButton.setLookAndFeel (nullptr);
     presetBox.setLookAndFeel (nullptr);
@@ -147,11 +142,27 @@ void TaskbarComponent::presetChosen (int id)
     }
 }
 
+void TaskbarComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    presetManager->followState();
+    showCurrentName();
+}
+
+void TaskbarComponent::stepToDefault()
+{
+    // Knobs turned since a reset or a fresh start, or a restored session shown as "Default", are
+    // not thrown away by an arrow that leads back to "Default".
+    if (presetManager->currentName == "Default")
+        presetManager->showAsCurrent ("Default", -1);
+    else
+        presetManager->loadDefaultPreset();
+}
+
 void TaskbarComponent::showPreviousPreset()
 {
     // "Default" stands before the first factory preset; there is no wrap-around.
     if (presetManager->currentIndex <= 0)
-        presetManager->loadDefaultPreset();
+        stepToDefault();
     else
         presetManager->loadFactoryPreset (presetManager->currentIndex - 1);
 
@@ -175,7 +186,7 @@ void TaskbarComponent::showNextPreset()
     }
     else
     {
-        presetManager->loadDefaultPreset();
+        stepToDefault();
     }
 
     showCurrentName();
@@ -186,7 +197,7 @@ void TaskbarComponent::resetToDefaults()
     presetManager->resetAllParameters();
 
     // The index stays, so previous and next carry on from the last factory preset chosen.
-    presetManager->currentName = "Default";
+    presetManager->showAsCurrent ("Default", presetManager->currentIndex);
     showCurrentName();
 }
 

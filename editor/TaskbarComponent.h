@@ -19,7 +19,8 @@ class KRScorvaneAudioProcessor;
 // File dialogs and the menu return later through the message loop. What runs then is a static
 // step given a SafePointer to the bar, which does nothing once the bar is gone (the editor closed
 // while a dialog was open); the tests call these steps directly.
-class TaskbarComponent : public juce::Component
+class TaskbarComponent : public juce::Component,
+                         private juce::ChangeListener
 {
 public:
     TaskbarComponent (KRScorvaneAudioProcessor& processor, juce::AudioProcessorValueTreeState& apvts);
@@ -67,6 +68,12 @@ public:
     std::function<void (const juce::String& question, std::function<void (bool replace)> answer)> askToReplace;
 
 private:
+    // A host restored a state: the box shows the name it was saved under.
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    // Steps to "Default" from the preset shown: from a factory preset or a user preset every
+    // parameter goes to its default; from "Default" itself nothing changes.
+    void stepToDefault();
     void showPreviousPreset();
     void showNextPreset();
     void resetToDefaults();

@@ -51,8 +51,7 @@ void PresetManager::loadFactoryPreset (int index)
         if (auto* parameter = processor.apvts.getParameter (id))
             writeNotifying (*parameter, parameter->convertTo0to1 (value));
 
-    currentName = preset.name;
-    currentIndex = index;
+    showAsCurrent (preset.name, index);
 
     if (auto* presetIndex = processor.apvts.getParameter (ScorvaneParams::presetIndexID))
         writeNotifying (*presetIndex, presetIndex->convertTo0to1 (static_cast<float> (index)));
@@ -61,8 +60,71 @@ void PresetManager::loadFactoryPreset (int index)
 void PresetManager::loadDefaultPreset()
 {
     resetAllParameters();
-    currentName = "Default";
-    currentIndex = -1;
+    showAsCurrent ("Default", -1);
+}
+
+void PresetManager::showAsCurrent (const juce::String& name, int index)
+{
+    currentName = name;
+    currentIndex = index;
+    processor.setPresetName (name);
+}
+
+void PresetManager::followState()
+{
+    const auto count = (int) factoryPresets.size();
+    auto factoryIndex = -1;
+    if (auto* presetIndex = processor.apvts.getParameter (ScorvaneParams::presetIndexID))
+    {
+        const auto index = (int) presetIndex->convertFrom0to1 (presetIndex->getValue());
+        factoryIndex = index >= 0 && index < count ? index : -1;
+    }
+
+    const auto recorded = processor.getPresetName();
+    auto name = recorded;
+    if (name.isEmpty())
+    {
+        // The index alone may have been set by a host: it names a preset only when the values
+        // are that preset's.
+        name = factoryIndex >= 0 && holdsFactoryPreset (factoryIndex) ? factoryPresets[(size_t) factoryIndex].name
+                                                                       : juce::String ("Default");
+    }
+
+    const auto isThatFactoryPreset = factoryIndex >= 0 && factoryPresets[(size_t) factoryIndex].name == name;
+    currentName = name;
+    currentIndex = isThatFactoryPreset ? factoryIndex : -1;
+
+    // A factory preset recognised by its values is recorded, so that the session keeps its name
+    // when knobs are turned before the next save. A state without a name shows "Default" anyway,
+    // and opening the window leaves it as it is.
+    if (recorded.isEmpty() && isThatFactoryPreset)
+        processor.setPresetName (name);
+}
+
+bool PresetManager::holdsFactoryPreset (int index) const
+{
+    if (index < 0 || index >= (int) factoryPresets.size())
+        return false;
+
+    const auto& preset = factoryPresets[(size_t) index];
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr || ranged->getParameterID() == ScorvaneParams::presetIndexID)
+            continue;
+
+        auto expected = ranged->getDefaultValue();
+        for (const auto& [id, value] : preset.values)
+            if (id == ranged->getParameterID())
+                expected = ranged->convertTo0to1 (value);
+
+        // A saved state carries the values as decimal text, which brings back a float within
+        // rounding.
+        if (std::abs (ranged->getValue() - expected) > 1.0e-5f)
+            return false;
+    }
+
+    return true;
 }
 
 void PresetManager::resetAllParameters()

@@ -40,6 +40,21 @@ public:
     // with a notified write; the MIDI mappings stay. Leaves the current name and index alone.
     void resetAllParameters();
 
+    // Records what the preset bar shows: the name (also in the processor's state, so that the
+    // session comes back under it) and the factory index the arrows step from (-1 for none).
+    void showAsCurrent (const juce::String& name, int index);
+
+    // Takes the name and index from the processor's state, as a window opening or a host's
+    // restore finds it: the name the state was saved under, and its factory index when that is
+    // the preset of that name. A state saved before names were kept names its factory preset
+    // only when every parameter holds that preset's value (and the name is then recorded in the
+    // state), otherwise "Default". Changes no parameter.
+    void followState();
+
+    // Whether every parameter but "currentPresetIndex" holds the value factory preset `index`
+    // gives it.
+    bool holdsFactoryPreset (int index) const;
+
     KRScorvaneAudioProcessor& processor;
     juce::String currentName { "Default" };
     int currentIndex = -1; // index into factoryPresets, or -1 when the state is not a factory preset

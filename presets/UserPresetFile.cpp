@@ -48,6 +48,12 @@ juce::Result readPresetBytes (const juce::File& file, juce::MemoryBlock& bytes)
 
 juce::ValueTree readUserPreset (const juce::MemoryBlock& bytes, const KRScorvaneAudioProcessor& processor)
 {
+    juce::String refusal;
+    return readUserPreset (bytes, processor, refusal);
+}
+
+juce::ValueTree readUserPreset (const juce::MemoryBlock& bytes, const KRScorvaneAudioProcessor& processor, juce::String& refusal)
+{
     const auto* text = static_cast<const char*> (bytes.getData());
     auto length = bytes.getSize();
 
@@ -59,9 +65,18 @@ juce::ValueTree readUserPreset (const juce::MemoryBlock& bytes, const KRScorvane
     }
 
     const auto xml = readStateText (text, length);
-    return xml != nullptr ? acceptableStateTree (*xml, KRScorvaneAudioProcessor::stateTypeName, processor.getParameters(),
-                                                 UnnamedParameters::takeTheirDefaults)
-                          : juce::ValueTree();
+    if (xml == nullptr)
+    {
+        refusal = "It is not a preset file, or it is damaged: its text cannot be read as XML.";
+        return {};
+    }
+
+    auto state = acceptableStateTree (*xml, KRScorvaneAudioProcessor::stateTypeName, processor.getParameters(),
+                                      UnnamedParameters::takeTheirDefaults, refusal);
+
+    // A preset is named by its file, whatever name the text carries.
+    state.removeProperty (presetNameProperty, nullptr);
+    return state;
 }
 
 juce::Result loadUserPresetFile (const juce::File& file, PresetManager& manager)
@@ -77,9 +92,15 @@ juce::Result loadUserPresetFile (const juce::File& file, PresetManager& manager)
 juce::Result loadUserPreset (const juce::MemoryBlock& bytes, const juce::File& file, PresetManager& manager)
 {
     auto& processor = manager.processor;
-    const auto state = readUserPreset (bytes, processor);
+    juce::String refusal;
+    auto state = readUserPreset (bytes, processor, refusal);
     if (! state.isValid())
-        return juce::Result::fail ("It is not a preset of this plug-in, or it is damaged.");
+        return juce::Result::fail (refusal);
+
+    // The name goes in with the values, so a save on another thread never pairs one with the
+    // other's predecessor.
+    const auto name = file.getFileNameWithoutExtension();
+    state.setProperty (presetNameProperty, name, nullptr);
 
     {
         // As for a host's restore: a save on another thread sees the old state or the new one.
@@ -90,8 +111,7 @@ juce::Result loadUserPreset (const juce::MemoryBlock& bytes, const juce::File& f
         processor.midiLearnManager.saveToState();
     }
 
-    manager.currentName = file.getFileNameWithoutExtension();
-    manager.currentIndex = -1;
+    manager.showAsCurrent (name, -1);
     manager.userPresetFolder = file.getParentDirectory();
 
     // -1 marks the state as no factory preset, so a preset bar built later shows "Default".
@@ -107,7 +127,8 @@ juce::Result loadUserPreset (const juce::MemoryBlock& bytes, const juce::File& f
 
 juce::File userPresetFileFor (const juce::File& chosen)
 {
-    return hasPresetExtension (chosen) ? chosen : chosen.withFileExtension (userPresetExtension);
+    // A dot elsewhere is part of the name ("Bass 1.5").
+    return hasPresetExtension (chosen) ? chosen : chosen.getSiblingFile (chosen.getFileName() + userPresetExtension);
 }
 
 juce::Result saveUserPresetFile (const juce::File& chosen, PresetManager& manager)
@@ -122,13 +143,15 @@ juce::Result saveUserPresetFile (const juce::File& chosen, PresetManager& manage
         state = processor.apvts.copyState();
     }
 
+    // The file's own name names the preset.
+    state.removeProperty (presetNameProperty, nullptr);
+
     const auto target = userPresetFileFor (chosen);
     const auto written = writeUserPresetFile (state, target);
     if (written.failed())
         return written;
 
-    manager.currentName = target.getFileNameWithoutExtension();
-    manager.currentIndex = -1;
+    manager.showAsCurrent (target.getFileNameWithoutExtension(), -1);
     manager.userPresetFolder = target.getParentDirectory();
     return juce::Result::ok();
 }

@@ -20,6 +20,9 @@ inline const juce::String userPresetExtension { ".scv" };
 // does not name takes its default. A UTF-8 byte order mark is allowed.
 juce::ValueTree readUserPreset (const juce::MemoryBlock& bytes, const KRScorvaneAudioProcessor& processor);
 
+// The same, and when the text is refused, why, in words for the user.
+juce::ValueTree readUserPreset (const juce::MemoryBlock& bytes, const KRScorvaneAudioProcessor& processor, juce::String& refusal);
+
 // Loads a user preset file into the manager's processor: every parameter takes the file's value
 // or, where the file has none, its default; the live MIDI mappings stay and are written into the
 // state in place of the file's, so the state the host saves is the one that acts. The file
@@ -33,7 +36,7 @@ juce::Result loadUserPresetFile (const juce::File& file, PresetManager& manager)
 juce::Result loadUserPreset (const juce::MemoryBlock& bytes, const juce::File& file, PresetManager& manager);
 
 // The file a save writes for the name chosen in the dialog: the chosen file when it ends in .scv
-// (any case), else the chosen file with its extension replaced by .scv.
+// (any case), else the chosen name with .scv appended ("Bass 1.5" gives "Bass 1.5.scv").
 juce::File userPresetFileFor (const juce::File& chosen);
 
 // Saves the processor's whole state under the name chosen in the dialog (see userPresetFileFor),

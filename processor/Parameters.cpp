@@ -95,4 +95,39 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     return { parameters.begin(), parameters.end() };
 }
+
+juce::String windowName (const juce::String& parameterID)
+{
+    // The captions engraved under the knobs.
+    static const char* const moduleKnobCaptions[] { "DRIVE", "MIX", "OUT" };
+    for (int i = 0; i < numModules; ++i)
+    {
+        const auto& module = moduleNames[i];
+        const juce::String knobIDs[] { driveID (i), mixID (i), outID (i) };
+        for (int role = 0; role < 3; ++role)
+            if (parameterID == knobIDs[role])
+                return module + " " + moduleKnobCaptions[role];
+
+        if (parameterID == loID (i))
+            return module + " Band Low";
+        if (parameterID == hiID (i))
+            return module + " Band High";
+        if (parameterID == variantID (i))
+            return module + " Type";
+    }
+
+    if (parameterID == lowCutID)
+        return "LOW CUT";
+    if (parameterID == toneID)
+        return "TONE";
+    if (parameterID == highCutID)
+        return "HIGH CUT";
+    if (parameterID == oversampleID)
+        return "OVERSAMPLE";
+    if (parameterID == focusID)
+        return focusName;
+    if (parameterID == presetIndexID)
+        return "Preset Index";
+    return {};
+}
 } // namespace ScorvaneParams

@@ -29,4 +29,10 @@ juce::String hiID (int moduleIndex);
 juce::String variantID (int moduleIndex);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+// The name a user finds a parameter by in the window, for what the plug-in tells the user: a
+// module knob by its module and caption ("Tube DRIVE"), a centre knob by its caption ("LOW
+// CUT"), a band edge or type selector by its module ("Tube Band Low", "Tube Type"), a parameter
+// without a control by its own name ("Focus"). Empty for an identifier of no parameter.
+juce::String windowName (const juce::String& parameterID);
 } // namespace ScorvaneParams

@@ -142,6 +142,19 @@ void KRScorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+juce::String KRScorvaneAudioProcessor::getPresetName() const
+{
+    // The same lock as a save and a restore: the tree is replaced whole on the host's thread.
+    const juce::ScopedLock lock (midiLearnManager.mappingsLock);
+    return apvts.state.getProperty (scorvane::presetNameProperty).toString();
+}
+
+void KRScorvaneAudioProcessor::setPresetName (const juce::String& name)
+{
+    const juce::ScopedLock lock (midiLearnManager.mappingsLock);
+    apvts.state.setProperty (scorvane::presetNameProperty, name, nullptr);
+}
+
 void KRScorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Everything that can make a blob unacceptable is checked before anything changes, so a
@@ -159,10 +172,15 @@ void KRScorvaneAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     // Held from the replacement of the tree until the mappings are read back from it, so that a
     // save on another thread sees either the old state or the new one.
-    const juce::ScopedLock lock (midiLearnManager.mappingsLock);
-    apvts.replaceState (newState);
-    pushAllParametersToEngine();
-    midiLearnManager.loadFromState();
+    {
+        const juce::ScopedLock lock (midiLearnManager.mappingsLock);
+        apvts.replaceState (newState);
+        pushAllParametersToEngine();
+        midiLearnManager.loadFromState();
+    }
+
+    // An open window's preset bar shows the restored state's name.
+    stateRestored.sendChangeMessage();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -52,6 +52,16 @@ public:
     // The parameter tree's state type: the root element of every saved state.
     static constexpr const char* stateTypeName = "PARAMETERS";
 
+    // The name the preset bar shows, kept in the state, so that a session the host restores (or
+    // the Standalone app reopens) comes back under the name it was saved with, whether a window
+    // was open or not. Empty when the state holds none (one saved before names were kept). Any
+    // thread.
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+
+    // Tells its listeners on the message thread, soon after, that the host restored a state.
+    juce::ChangeBroadcaster stateRestored;
+
     // The editor skin, decoded on the first call in the process and shared by every instance in
     // it, so opening a window of another instance, or reopening one, decodes nothing.
     const scorvane::FilmstripAssets& getFilmstripAssets();

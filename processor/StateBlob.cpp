@@ -1,6 +1,7 @@
 #include "processor/StateBlob.h"
 
 #include "processor/MidiLearnManager.h"
+#include "processor/Parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,19 +152,30 @@ bool isFiniteNumber (const juce::String& text)
 }
 
 // An element that repeats an attribute is not well-formed XML, though the framework's reader lets
-// it through; reading finds the first, writing keeps the last.
-bool repeatsAnAttribute (const juce::XmlElement& element)
+// it through; reading finds the first, writing keeps the last. Returns the first repeated name,
+// or an empty string.
+juce::String repeatedAttribute (const juce::XmlElement& element)
 {
     std::set<juce::String> names;
     for (int i = 0; i < element.getNumAttributes(); ++i)
         if (! names.insert (element.getAttributeName (i)).second)
-            return true;
+            return element.getAttributeName (i);
 
     for (const auto* child : element.getChildIterator())
-        if (repeatsAnAttribute (*child))
-            return true;
+    {
+        const auto repeated = repeatedAttribute (*child);
+        if (repeated.isNotEmpty())
+            return repeated;
+    }
 
-    return false;
+    return {};
+}
+
+// A parameter as the user knows it from the window, with the identifier a file names it by.
+juce::String describe (const juce::RangedAudioParameter& parameter)
+{
+    const auto id = parameter.getParameterID();
+    return ScorvaneParams::windowName (id) + " (" + id + ")";
 }
 
 // The "MIDI_MAPPINGS" child of the bindings a state lists, as learning them in that order would
@@ -228,10 +240,28 @@ juce::ValueTree acceptableStateTree (const juce::XmlElement& root, const juce::S
                                      const juce::Array<juce::AudioProcessorParameter*>& parameters,
                                      UnnamedParameters unnamed)
 {
+    juce::String refusal;
+    return acceptableStateTree (root, stateType, parameters, unnamed, refusal);
+}
+
+juce::ValueTree acceptableStateTree (const juce::XmlElement& root, const juce::String& stateType,
+                                     const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                     UnnamedParameters unnamed, juce::String& refusal)
+{
     static const juce::Identifier paramType { "PARAM" }, idProperty { "id" }, valueProperty { "value" };
 
-    if (! root.getTagName().equalsIgnoreCase (stateType) || repeatsAnAttribute (root))
-        return {};
+    const auto refuse = [&refusal] (const juce::String& why)
+    {
+        refusal = why;
+        return juce::ValueTree();
+    };
+
+    if (! root.getTagName().equalsIgnoreCase (stateType))
+        return refuse ("It is not a preset of this plug-in: it is a file of another kind (<" + root.getTagName().substring (0, 40) + ">).");
+
+    const auto repeated = repeatedAttribute (root);
+    if (repeated.isNotEmpty())
+        return refuse ("It is damaged: one of its entries gives \"" + repeated.substring (0, 40) + "\" twice.");
 
     // Each parameter's element in the state, found by identifier; two for one parameter would
     // leave it to chance which value counts.
@@ -263,10 +293,13 @@ juce::ValueTree acceptableStateTree (const juce::XmlElement& root, const juce::S
             continue;
 
         auto& element = named[found->second];
+        const auto& parameter = *known[found->second];
         if (element != nullptr)
-            return {};
-        if (child->hasAttribute (valueProperty) && ! isFiniteNumber (child->getStringAttribute (valueProperty)))
-            return {};
+            return refuse ("It names " + describe (parameter) + " twice, so it is not clear which value to take.");
+
+        const auto value = child->getStringAttribute (valueProperty);
+        if (child->hasAttribute (valueProperty) && ! isFiniteNumber (value))
+            return refuse ("The value it gives " + describe (parameter) + ", \"" + value.substring (0, 40) + "\", is not a number.");
         element = child;
         order.push_back (found->second);
     }
@@ -277,7 +310,13 @@ juce::ValueTree acceptableStateTree (const juce::XmlElement& root, const juce::S
         if (named[i] == nullptr)
             order.push_back (i);
 
+    // The name is kept to the length of a name, so that a state taken never saves longer than
+    // what may be read back.
     juce::ValueTree tree (stateType);
+    if (root.hasAttribute (presetNameProperty.toString()))
+        tree.setProperty (presetNameProperty,
+                          root.getStringAttribute (presetNameProperty.toString()).substring (0, maximumPresetNameLength), nullptr);
+
     for (const auto i : order)
     {
         const auto& parameter = *known[i];

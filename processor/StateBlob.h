@@ -51,7 +51,20 @@ enum class UnnamedParameters
 // unknown parameter, say one of a later version, or anything foreign), bindings that name no
 // parameter, and every binding that a later one for the same controller and channel or the same
 // parameter replaces, as learning them in order would have.
+//
+// The root's presetNameProperty, the name the preset bar showed when the state was saved, is
+// kept as text; a state without it (saved before names were kept) is taken all the same.
 juce::ValueTree acceptableStateTree (const juce::XmlElement& root, const juce::String& stateType,
                                      const juce::Array<juce::AudioProcessorParameter*>& parameters,
                                      UnnamedParameters unnamed);
+
+// The same, and when the state is refused, why, in words for the user.
+juce::ValueTree acceptableStateTree (const juce::XmlElement& root, const juce::String& stateType,
+                                     const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                     UnnamedParameters unnamed, juce::String& refusal);
+
+// The attribute of a state's root that holds the name the preset bar shows, and the most of it a
+// state takes (a file's name is far shorter).
+inline const juce::Identifier presetNameProperty { "presetName" };
+constexpr int maximumPresetNameLength = 1024;
 } // namespace scorvane

@@ -93,7 +93,7 @@ TEST_F (EditorMidiLearn, ACapturedControllerIsBoundToTheKnobClickedAndOkRemovesT
     pressMouseAt (*overlay(), centreOfKnob (0));
     EXPECT_EQ (manager.copyMappings(), (std::vector<Mapping> { { 74, 1, ScorvaneParams::driveID (0) } }));
     EditorProbe::updateMidiLearnOverlay (*editor);
-    EXPECT_EQ (overlay()->messageText(), "Tube In is now mapped to CC 74  (Ch 1)");
+    EXPECT_EQ (overlay()->messageText(), "Tube DRIVE is now mapped to CC 74  (Ch 1)") << "named as the window captions the knob";
 
     pressOverlayButton ("OK");
     EXPECT_EQ (manager.learnState, LearnState::idle);

@@ -65,6 +65,25 @@ TEST_F (LayoutFixture, CreationOrderNamesAndVersionHints)
     }
 }
 
+TEST_F (LayoutFixture, WhatThePlugInTellsTheUserNamesEachParameterAsTheWindowCaptionsIt)
+{
+    // The captions engraved under the knobs; band edges and type selectors have none and go by
+    // their module; a parameter without a control by its own name.
+    const std::pair<const char*, const char*> cases[] = {
+        { "m1drive", "Tube DRIVE" }, { "m2mix", "Tape MIX" }, { "m3out", "Transformer OUT" },
+        { "m4drive", "Soft Clip DRIVE" }, { "m5mix", "Hard Clip MIX" }, { "m6out", "Foldback OUT" },
+        { "m3lo", "Transformer Band Low" }, { "m6hi", "Foldback Band High" }, { "m4var", "Soft Clip Type" },
+        { "lowCut", "LOW CUT" }, { "tone", "TONE" }, { "highCut", "HIGH CUT" }, { "oversample", "OVERSAMPLE" },
+        { "focus", "Focus" }, { "currentPresetIndex", "Preset Index" }, { "m7drive", "" },
+    };
+
+    for (const auto& [id, name] : cases)
+        EXPECT_EQ (ScorvaneParams::windowName (id), name) << id;
+
+    for (const auto* parameter : parameters)
+        EXPECT_TRUE (ScorvaneParams::windowName (parameter->getParameterID()).isNotEmpty()) << parameter->getParameterID();
+}
+
 TEST_F (LayoutFixture, ChoicesAndDefaults)
 {
     const std::pair<const char*, juce::StringArray> expectedChoices[] = {

@@ -357,4 +357,28 @@ TEST_F (PresetManagerTest, AFactoryPresetAfterTheDefaultPresetStillApplies)
     ASSERT_TRUE (savedDrive.isValid());
     EXPECT_FLOAT_EQ (static_cast<float> (savedDrive.getProperty ("value")), 6.1f) << "the tree saved with the state follows";
 }
+
+TEST_F (PresetManagerTest, EveryFactoryPresetIsRecognisedAfterAHostSaveAndRestoreAndNoOtherIs)
+{
+    // A session saved before the state kept the preset's name is named by its index only when its
+    // values are the preset's; they come back through decimal text.
+    auto& manager = createManager();
+    KRScorvaneAudioProcessor restored;
+    PresetManager restoredManager (restored);
+
+    for (int index = 0; index < (int) manager.factoryPresets.size(); ++index)
+    {
+        manager.loadFactoryPreset (index);
+        juce::MemoryBlock session;
+        processor.getStateInformation (session);
+        restored.setStateInformation (session.getData(), (int) session.getSize());
+
+        EXPECT_TRUE (restoredManager.holdsFactoryPreset (index)) << manager.factoryPresets[(size_t) index].name;
+        const auto other = (index + 1) % (int) manager.factoryPresets.size();
+        EXPECT_FALSE (restoredManager.holdsFactoryPreset (other)) << manager.factoryPresets[(size_t) index].name;
+    }
+
+    EXPECT_FALSE (restoredManager.holdsFactoryPreset (-1));
+    EXPECT_FALSE (restoredManager.holdsFactoryPreset (250));
+}
 } // namespace

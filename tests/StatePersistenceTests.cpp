@@ -377,6 +377,31 @@ TEST_F (StatePersistence, AStateHoldsEachParameterOnceWithItsValueAndNothingTheP
                R"(<MIDI_MAPPINGS><MAP cc="3" ch="4" param="m1mix"/></MIDI_MAPPINGS>)");
 }
 
+TEST_F (StatePersistence, TheNameThePresetBarShowsTravelsWithTheStateAndAStateWithoutItStillLoads)
+{
+    // Saved with a name: it comes back into a fresh instance, and the host hears of the restore.
+    setParameterInUnits (processor, "tone", 25.0f);
+    processor.setPresetName ("Bass 1.5");
+    const auto blob = saveState (processor);
+    EXPECT_TRUE (xmlTextOf (blob).contains (R"(<PARAMETERS presetName="Bass 1.5">)")) << xmlTextOf (blob);
+
+    KRScorvaneAudioProcessor fresh;
+    EXPECT_EQ (fresh.getPresetName(), "");
+    restore (fresh, blob);
+    EXPECT_EQ (fresh.getPresetName(), "Bass 1.5");
+    EXPECT_FLOAT_EQ (parameterInUnits (fresh, "tone"), 25.0f);
+    EXPECT_EQ (saveState (fresh), blob) << "a state saved here comes back byte for byte";
+
+    // A state written before the name was kept loads all the same, and holds no name.
+    restore (fresh, stateBlobWithText (stateTextWith (R"(<PARAM id="tone" value="-5"/>)")));
+    EXPECT_FLOAT_EQ (parameterInUnits (fresh, "tone"), -5.0f);
+    EXPECT_EQ (fresh.getPresetName(), "");
+
+    // A name longer than any name is kept to the length of one.
+    restore (fresh, stateBlobWithText (stateTextWith ({}).replace ("<PARAMETERS>", "<PARAMETERS presetName=\"" + juce::String::repeatedString ("x", 5000) + "\">")));
+    EXPECT_EQ (fresh.getPresetName().length(), scorvane::maximumPresetNameLength);
+}
+
 TEST_F (StatePersistence, AStateTextLongerThanTheLimitIsRefusedUnread)
 {
     moveAwayFromDefaults (processor);

@@ -110,7 +110,8 @@ TEST_F (Taskbar, AReopenedBarShowsTheFactoryPresetTheStateCameFromWithoutApplyin
     }
     {
         auto bar = openBar();
-        EXPECT_EQ (shown (*bar), "Default") << "after a user preset file";
+        EXPECT_EQ (shown (*bar), "Mine") << "after a user preset file";
+        EXPECT_EQ (bar->getPresetManager().currentIndex, -1);
         bar->nextButton.onClick();
         EXPECT_EQ (shown (*bar), "001 - Warm Tube Subtle");
         TaskbarComponent::runMenuItem (bar.get(), TaskbarComponent::resetItem);
@@ -121,35 +122,64 @@ TEST_F (Taskbar, AReopenedBarShowsTheFactoryPresetTheStateCameFromWithoutApplyin
     }
 }
 
-TEST_F (Taskbar, PreviousAndNextStopAtDefaultAtBothEndsOfTheFactoryList)
+TEST_F (Taskbar, PreviousAndNextStopAtDefaultAtBothEndsOfTheFactoryListAndKeepWhatDefaultHolds)
 {
     auto bar = openBar();
     auto& manager = bar->getPresetManager();
     learnMapping (processor.midiLearnManager, 7, 1, "tone");
     const auto mappings = processor.midiLearnManager.copyMappings();
 
-    const struct { int from; bool next; juce::String shows; int index; } cases[] = {
-        { -1, false, "Default", -1 },
-        { -1, true, "001 - Warm Tube Subtle", 0 },
-        { 0, false, "Default", -1 },
-        { 249, true, "Default", -1 },
-        { 249, false, manager.factoryPresets[248].name, 248 },
+    // What the bar shows before the click, reached as a user reaches it.
+    enum class From { knobsTurnedAtDefault, firstPreset, lastPreset, resetAfterPreset5, resetAfterFirst, userPreset };
+    const struct { From from; const char* what; bool next; juce::String shows; int index; bool keepsValues; } cases[] = {
+        // At "Default" an arrow that lands on "Default" again throws nothing away.
+        { From::knobsTurnedAtDefault, "Default", false, "Default", -1, true },
+        { From::resetAfterFirst, "Default after a reset from 001", false, "Default", -1, true },
+        { From::knobsTurnedAtDefault, "Default", true, "001 - Warm Tube Subtle", 0, false },
+        // After a reset the arrows continue from the last factory preset.
+        { From::resetAfterPreset5, "Default after a reset from 005", false, "004 - Warm Tube Max", 3, false },
+        { From::resetAfterPreset5, "Default after a reset from 005", true, "006 - Analog Tube I Medium", 5, false },
+        // Leaving a preset for "Default" gives the default sound.
+        { From::firstPreset, "001", false, "Default", -1, false },
+        { From::lastPreset, "250", true, "Default", -1, false },
+        { From::lastPreset, "250", false, manager.factoryPresets[248].name, 248, false },
+        { From::userPreset, "a user preset", false, "Default", -1, false },
+        { From::userPreset, "a user preset", true, "001 - Warm Tube Subtle", 0, false },
+    };
+
+    const auto turnKnobs = [this]
+    {
+        setParameterInUnits (processor, "m1drive", 9.0f);
+        setParameterInUnits (processor, "tone", 30.0f);
     };
 
     for (const auto& c : cases)
     {
-        if (c.from < 0)
-            manager.loadDefaultPreset();
-        else
-            manager.loadFactoryPreset (c.from);
+        const auto what = juce::String (c.what) + (c.next ? ", next" : ", previous");
+        manager.loadDefaultPreset();
+        switch (c.from)
+        {
+            case From::knobsTurnedAtDefault: break;
+            case From::firstPreset:       bar->presetBox.listClosed (0 + 2); break;
+            case From::lastPreset:        bar->presetBox.listClosed (249 + 2); break;
+            case From::resetAfterPreset5: bar->presetBox.listClosed (4 + 2); TaskbarComponent::runMenuItem (bar.get(), TaskbarComponent::resetItem); break;
+            case From::resetAfterFirst:   bar->presetBox.listClosed (0 + 2); TaskbarComponent::runMenuItem (bar.get(), TaskbarComponent::resetItem); break;
+            case From::userPreset:        TaskbarComponent::finishLoading (bar.get(), presetFile ("Mine.scv", R"(<PARAM id="m2mix" value="40"/>)")); break;
+        }
+        turnKnobs();
+        const auto before = takeSnapshot (processor);
 
         (c.next ? bar->nextButton : bar->previousButton).onClick();
-        EXPECT_EQ (shown (*bar), c.shows) << c.from << (c.next ? " next" : " previous");
-        EXPECT_EQ (manager.currentIndex, c.index) << c.from << (c.next ? " next" : " previous");
+        EXPECT_EQ (shown (*bar), c.shows) << what;
+        EXPECT_EQ (manager.currentIndex, c.index) << what;
+        EXPECT_EQ (processor.getPresetName(), c.shows) << what << ": the state names what the bar shows";
 
-        // "Default" reached with an arrow is every parameter at its default, as its name says.
-        if (c.index == -1)
-            expectEveryParameterAtItsDefault (processor, c.next ? "next to Default" : "previous to Default");
+        if (c.keepsValues)
+            EXPECT_EQ (takeSnapshot (processor), before) << what << ": " << takeSnapshot (processor).firstDifferenceFrom (before);
+        else if (c.index == -1)
+            expectEveryParameterAtItsDefault (processor, what.toRawUTF8());
+        else
+            EXPECT_TRUE (manager.holdsFactoryPreset (c.index)) << what;
     }
 
     EXPECT_EQ (processor.midiLearnManager.copyMappings(), mappings) << "the MIDI mappings stay";
@@ -231,7 +261,9 @@ TEST_F (Taskbar, AfterTheLoadDialogTheBoxShowsTheCurrentPresetAndARefusedFileIsN
     const auto before = takeSnapshot (processor);
     const struct { juce::File file; const char* reason; } refused[] = {
         { presetFile ("Bright.txt", R"(<PARAM id="tone" value="5"/>)"), "Preset files end in .scv." },
-        { presetFile ("Broken.scv", R"(<PARAM id="tone" value="loud"/>)"), "It is not a preset of this plug-in, or it is damaged." },
+        { presetFile ("Broken.scv", R"(<PARAM id="tone" value="loud"/>)"), "The value it gives TONE (tone), \"loud\", is not a number." },
+        { presetFile ("Twice.scv", R"(<PARAM id="m1drive" value="3"/><PARAM id="m1drive" value="4"/>)"),
+          "It names Tube DRIVE (m1drive) twice, so it is not clear which value to take." },
     };
     for (const auto& c : refused)
     {
@@ -274,46 +306,57 @@ TEST_F (Taskbar, ALoadedPresetKeepsTheLiveMidiMappingsThroughAHostSaveAndRestore
     EXPECT_FLOAT_EQ (parameterInUnits (reopened, "tone"), -15.0f);
 }
 
-TEST_F (Taskbar, ASaveAsksBeforeReplacingAFileTheDialogDidNotShowAndNamesAFailure)
+TEST_F (Taskbar, ASaveAsksBeforeReplacingOnlyTheFileItWritesAndNamesAFailure)
 {
     auto bar = openBar();
-    const auto existing = home.folder().getChildFile ("Bright.scv");
-    ASSERT_TRUE (existing.replaceWithText ("kept"));
+    const auto folder = home.folder();
+    const auto bass1 = folder.getChildFile ("Bass 1.scv");
+    const auto bass17 = folder.getChildFile ("Bass 1.7.scv");
+    ASSERT_TRUE (bass1.replaceWithText ("kept"));
 
-    // Chosen as Bright.txt: the .scv ending turns it into the existing Bright.scv.
-    TaskbarComponent::finishSaving (bar.get(), home.folder().getChildFile ("Bright.txt"));
+    // A dot in the name is part of it: "Bass 1.7" is a new preset beside "Bass 1", with no question.
+    TaskbarComponent::finishSaving (bar.get(), folder.getChildFile ("Bass 1.7"));
+    EXPECT_TRUE (questions.isEmpty());
+    EXPECT_TRUE (bass17.loadFileAsString().contains ("<PARAMETERS>"));
+    EXPECT_EQ (bass1.loadFileAsString(), "kept");
+    EXPECT_EQ (shown (*bar), "Bass 1.7");
+
+    // Saved as "Bass 1.7" again: the question names the file the .scv ending makes, and nothing is
+    // written before the answer.
+    ASSERT_TRUE (bass17.replaceWithText ("kept"));
+    TaskbarComponent::finishSaving (bar.get(), folder.getChildFile ("Bass 1.7"));
     ASSERT_EQ (questions.size(), 1);
-    EXPECT_TRUE (questions[0].startsWith ("Bright.scv already exists in " + home.folder().getFullPathName())) << questions[0];
-    EXPECT_EQ (existing.loadFileAsString(), "kept") << "nothing is written before the answer";
+    EXPECT_TRUE (questions[0].startsWith ("Bass 1.7.scv already exists in " + folder.getFullPathName())) << questions[0];
+    EXPECT_EQ (bass17.loadFileAsString(), "kept");
 
     pendingAnswer (false);
-    EXPECT_EQ (existing.loadFileAsString(), "kept");
-    EXPECT_EQ (shown (*bar), "Default");
+    EXPECT_EQ (bass17.loadFileAsString(), "kept");
+    EXPECT_EQ (shown (*bar), "Bass 1.7");
 
-    TaskbarComponent::finishSaving (bar.get(), home.folder().getChildFile ("Bright.txt"));
+    TaskbarComponent::finishSaving (bar.get(), folder.getChildFile ("Bass 1.7"));
     ASSERT_EQ (questions.size(), 2);
     pendingAnswer (true);
-    EXPECT_TRUE (existing.loadFileAsString().contains ("<PARAMETERS>"));
-    EXPECT_EQ (shown (*bar), "Bright");
+    EXPECT_TRUE (bass17.loadFileAsString().contains ("<PARAMETERS>"));
+    EXPECT_EQ (bass1.loadFileAsString(), "kept");
 
-    // The file chosen exactly is replaced without a question, as the dialog showed it; a name
-    // that gets its ending but names no file yet needs none either.
-    ASSERT_TRUE (existing.replaceWithText ("kept"));
-    TaskbarComponent::finishSaving (bar.get(), existing);
-    TaskbarComponent::finishSaving (bar.get(), home.folder().getChildFile ("Saved"));
+    // The file chosen exactly is replaced without a question, as the dialog showed it; a name that
+    // ends in .scv in another case keeps it.
+    TaskbarComponent::finishSaving (bar.get(), bass1);
+    TaskbarComponent::finishSaving (bar.get(), folder.getChildFile ("Loud.SCV"));
     EXPECT_EQ (questions.size(), 2);
-    EXPECT_TRUE (existing.loadFileAsString().contains ("<PARAMETERS>"));
-    EXPECT_EQ (shown (*bar), "Saved");
+    EXPECT_TRUE (bass1.loadFileAsString().contains ("<PARAMETERS>"));
+    EXPECT_TRUE (folder.getChildFile ("Loud.SCV").existsAsFile());
+    EXPECT_EQ (shown (*bar), "Loud");
     EXPECT_EQ (bar->presetBox.getSelectedId(), 0);
     EXPECT_TRUE (problems.isEmpty());
 
     // A save that fails names the file and the reason, and the box keeps the current name.
-    TaskbarComponent::finishSaving (bar.get(), home.folder().getChildFile ("Missing/Dark"));
+    TaskbarComponent::finishSaving (bar.get(), folder.getChildFile ("Missing/Dark"));
     ASSERT_EQ (problems.size(), 1);
-    EXPECT_TRUE (problems[0].startsWith ("The preset was not saved: " + home.folder().getChildFile ("Missing/Dark.scv").getFullPathName()
+    EXPECT_TRUE (problems[0].startsWith ("The preset was not saved: " + folder.getChildFile ("Missing/Dark.scv").getFullPathName()
                                          + "\n\nThe folder cannot be written to"))
         << problems[0];
-    EXPECT_EQ (shown (*bar), "Saved");
+    EXPECT_EQ (shown (*bar), "Loud");
 }
 
 TEST_F (Taskbar, ADialogOrMenuThatReturnsAfterTheWindowClosedDoesNothing)

@@ -108,10 +108,13 @@ TEST_F (UserPresetFile, ASavedNameEndsInScvWhateverTheDialogReturned)
 
     const struct { const char* chosen; const char* written; const char* name; } cases[] = {
         { "Bright", "Bright.scv", "Bright" },
-        { "Warm.txt", "Warm.scv", "Warm" },
         { "Dark.SCV", "Dark.SCV", "Dark" },
         { "Edge.scv", "Edge.scv", "Edge" },
-        { "v1.2 Crunch", "v1.scv", "v1" },
+        // A dot elsewhere is part of the name.
+        { "Bass 1.5", "Bass 1.5.scv", "Bass 1.5" },
+        { "v1.2 Crunch", "v1.2 Crunch.scv", "v1.2 Crunch" },
+        { "Warm.txt", "Warm.txt.scv", "Warm.txt" },
+        { "Edge.scv.bak", "Edge.scv.bak.scv", "Edge.scv.bak" },
     };
 
     for (const auto& c : cases)
@@ -119,8 +122,12 @@ TEST_F (UserPresetFile, ASavedNameEndsInScvWhateverTheDialogReturned)
         ASSERT_TRUE (scorvane::presets::saveUserPresetFile (folder.getChildFile (c.chosen), manager).wasOk()) << c.chosen;
         EXPECT_TRUE (folder.getChildFile (c.written).existsAsFile()) << c.chosen;
         EXPECT_EQ (manager.currentName, c.name) << c.chosen;
+        EXPECT_EQ (processor.getPresetName(), c.name) << c.chosen << ": the state the host saves carries the name";
     }
-    EXPECT_FALSE (folder.getChildFile ("Warm.txt").exists());
+
+    // Each name wrote its own file, and none other.
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), (int) std::size (cases));
+    EXPECT_FALSE (folder.getChildFile ("Bass 1.scv").exists());
 }
 
 TEST_F (UserPresetFile, AFailedWriteLeavesTheTargetAndTheCurrentPresetAsTheyWere)
@@ -170,7 +177,9 @@ TEST_F (UserPresetFile, EveryRefusedFileChangesNothing)
     folder.createDirectory();
 
     // Each with the reason the user is shown.
-    const auto notAPreset = "It is not a preset of this plug-in, or it is damaged.";
+    const auto notXml = "It is not a preset file, or it is damaged: its text cannot be read as XML.";
+    const auto toneIsNoNumber = [] (const char* value)
+    { return juce::String ("The value it gives TONE (tone), \"") + value + "\", is not a number."; };
     const auto tooLarge = "The file is larger than 1 MiB; a preset takes a few KiB.";
     const auto padded = [&] (const char* name, size_t size)
     {
@@ -185,23 +194,24 @@ TEST_F (UserPresetFile, EveryRefusedFileChangesNothing)
         { "a folder", folder, "It is a folder, not a preset file." },
         { "another extension", fileWithText ("Bright.txt", good()), "Preset files end in .scv." },
         { "an empty file", [&] { const auto file = home.folder().getChildFile ("Empty.scv"); file.create(); return file; }(), "The file is empty." },
-        { "text that is not XML", fileWithText ("Text.scv", "PARAMETERS"), notAPreset },
-        { "another root", fileWithText ("Other.scv", good ("PRESET")), notAPreset },
-        { "a value that is not a number", fileWithText ("Nan.scv", withTone ("nan")), notAPreset },
-        { "an infinite value", fileWithText ("Inf.scv", withTone ("inf")), notAPreset },
-        { "a value too large for a number", fileWithText ("Huge.scv", withTone ("1e999")), notAPreset },
-        { "a value that is text", fileWithText ("Word.scv", withTone ("loud")), notAPreset },
-        { "text that is not UTF-8", fileWith ("Latin.scv", juce::MemoryBlock (notUtf8.data(), notUtf8.size())), notAPreset },
+        { "text that is not XML", fileWithText ("Text.scv", "PARAMETERS"), notXml },
+        { "another root", fileWithText ("Other.scv", good ("PRESET")), "It is not a preset of this plug-in: it is a file of another kind (<PRESET>)." },
+        { "a value that is not a number", fileWithText ("Nan.scv", withTone ("nan")), toneIsNoNumber ("nan") },
+        { "an infinite value", fileWithText ("Inf.scv", withTone ("inf")), toneIsNoNumber ("inf") },
+        { "a value too large for a number", fileWithText ("Huge.scv", withTone ("1e999")), toneIsNoNumber ("1e999") },
+        { "a value that is text", fileWithText ("Word.scv", withTone ("loud")), toneIsNoNumber ("loud") },
+        { "text that is not UTF-8", fileWith ("Latin.scv", juce::MemoryBlock (notUtf8.data(), notUtf8.size())), notXml },
         { "UTF-16 text", fileWith ("Wide.scv", [&] { juce::MemoryOutputStream s; s.writeText (good(), true, true, nullptr); return s.getMemoryBlock(); }()),
-          notAPreset },
+          notXml },
         { "nesting deep enough to overflow the parser",
-          fileWithText ("Deep.scv", stateTextWith ("PARAMETERS", repeated ("<a>", 300000))), notAPreset },
+          fileWithText ("Deep.scv", stateTextWith ("PARAMETERS", repeated ("<a>", 300000))), notXml },
         { "a repeated attribute", fileWithText ("Attribute.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" id="focus" value="1"/>)")),
-          notAPreset },
+          "It is damaged: one of its entries gives \"id\" twice." },
         { "a processing instruction inside the tree",
-          fileWithText ("Pi.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" value="5"/><?pi?>text)")), notAPreset },
+          fileWithText ("Pi.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" value="5"/><?pi?>text)")), notXml },
         { "a parameter named twice",
-          fileWithText ("Twice.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" value="5"/><PARAM id="tone" value="6"/>)")), notAPreset },
+          fileWithText ("Twice.scv", stateTextWith ("PARAMETERS", R"(<PARAM id="tone" value="5"/><PARAM id="tone" value="6"/>)")),
+          "It names TONE (tone) twice, so it is not clear which value to take." },
         { "a well-formed state past the size limit", padded ("Bloated.scv", scorvane::maximumStateTextSize + 1), tooLarge },
     };
 
@@ -270,6 +280,7 @@ TEST_F (UserPresetFile, AFileOfTheSizeLimitIsReadAndWhatItDoesNotHoldForTheProce
     ASSERT_TRUE (scorvane::presets::saveUserPresetFile (home.folder().getChildFile ("Again"), manager).wasOk());
     const auto saved = juce::parseXML (home.folder().getChildFile ("Again.scv"));
     ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getNumAttributes(), 0) << "a preset file is named by its file alone";
     EXPECT_EQ (saved->getNumChildElements(), processor.getParameters().size() + 1) << "every parameter and the mappings";
     for (const auto* child : saved->getChildIterator())
     {

@@ -4,6 +4,8 @@
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 
+#include <cmath>
+
 namespace
 {
 // Presets set values the way a host or MIDI controller does, in one step: the host and every

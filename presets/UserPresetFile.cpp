@@ -114,7 +114,7 @@ juce::Result loadUserPreset (const juce::MemoryBlock& bytes, const juce::File& f
     manager.showAsCurrent (name, -1);
     manager.userPresetFolder = file.getParentDirectory();
 
-    // -1 marks the state as no factory preset, so a preset bar built later shows "Default".
+    // -1 marks the state as no factory preset: a preset bar built later steps from none.
     if (auto* presetIndex = processor.apvts.getParameter (ScorvaneParams::presetIndexID))
     {
         const auto normalised = presetIndex->convertTo0to1 (-1.0f);

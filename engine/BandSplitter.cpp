@@ -1,18 +1,16 @@
 #include "engine/BandSplitter.h"
 
 #include "engine/Float4.h"
+#include "engine/StateVariableFilter.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <utility>
 
 namespace scorvane
 {
 namespace
 {
-    constexpr double pi = 3.141592653589793238462643383279502884;
-
     using simd::Float4;
     using simd::Int4;
 
@@ -54,7 +52,7 @@ namespace
         Float4 g, R2plusG, h;
         float R2;
 
-        Coefficients (const BandSplitter::Crossover& low, const BandSplitter::Crossover& high) noexcept
+        Coefficients (const SvfTuning& low, const SvfTuning& high) noexcept
             : g { low.g, low.g, high.g, high.g },
               R2plusG { low.R2 + low.g, low.R2 + low.g, high.R2 + high.g, high.R2 + high.g },
               h { low.h, low.h, high.h, high.h },
@@ -68,22 +66,7 @@ namespace
     template <bool masked>
     inline float advance (Pipeline& p, const Coefficients& c, float sampleAfterNext, Int4 active) noexcept
     {
-        const Float4 yH = (p.inputNext - c.R2plusG * p.s1 - p.s2) * c.h;
-        const Float4 yB = c.g * yH + p.s1;
-        const Float4 s1 = c.g * yH + yB;
-        const Float4 yL = c.g * yB + p.s2;
-        const Float4 s2 = c.g * yB + yL;
-
-        if constexpr (masked)
-        {
-            p.s1 = simd::select (active, s1, p.s1);
-            p.s2 = simd::select (active, s2, p.s2);
-        }
-        else
-        {
-            p.s1 = s1;
-            p.s2 = s2;
-        }
+        const auto [yH, yB, yL] = lanes::svfStep<masked> (p.inputNext, c.g, c.R2plusG, c.h, p.s1, p.s2, active);
 
         // Section 1 feeds section 2 with its low output; the low crossover's high output
         // (yL - R2 yB + yH of its first section, minus the second section's low output) feeds the
@@ -128,39 +111,16 @@ namespace
     {
         Float4 g, R2plusG, h;
 
-        explicit CrossoverLanes (const BandSplitter::Crossover& c) noexcept
+        explicit CrossoverLanes (const SvfTuning& c) noexcept
             : g (simd::broadcast (c.g)), R2plusG (simd::broadcast (c.R2 + c.g)), h (simd::broadcast (c.h))
         {
         }
     };
 
-    struct SectionOutputs
-    {
-        Float4 yH, yB, yL;
-    };
-
     template <bool masked>
-    [[gnu::always_inline]] inline SectionOutputs runSections (SectionLanes& p, const CrossoverLanes& c, Int4 active) noexcept
+    [[gnu::always_inline]] inline lanes::SvfOutputs runSections (SectionLanes& p, const CrossoverLanes& c, Int4 active) noexcept
     {
-        SectionOutputs y;
-        y.yH = (p.input - c.R2plusG * p.s1 - p.s2) * c.h;
-        y.yB = c.g * y.yH + p.s1;
-        const Float4 s1 = c.g * y.yH + y.yB;
-        y.yL = c.g * y.yB + p.s2;
-        const Float4 s2 = c.g * y.yB + y.yL;
-
-        if constexpr (masked)
-        {
-            p.s1 = simd::select (active, s1, p.s1);
-            p.s2 = simd::select (active, s2, p.s2);
-        }
-        else
-        {
-            p.s1 = s1;
-            p.s2 = s2;
-        }
-
-        return y;
+        return lanes::svfStep<masked> (p.input, c.g, c.R2plusG, c.h, p.s1, p.s2, active);
     }
 
     constexpr int stereoDepth = 3; // the high edge's second sections run this many frames behind
@@ -326,13 +286,6 @@ namespace
     }
 } // namespace
 
-void BandSplitter::Crossover::tune (float cutoffHz, double rate) noexcept
-{
-    g = (float) std::tan (pi * cutoffHz / rate);
-    R2 = (float) std::sqrt (2.0);
-    h = (float) (1.0 / (1.0 + R2 * g + g * g));
-}
-
 void BandSplitter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
@@ -341,8 +294,8 @@ void BandSplitter::prepare (double newSampleRate) noexcept
 
 void BandSplitter::setEdges (float lowHz, float highHz) noexcept
 {
-    lowEdge.tune (lowHz, sampleRate);
-    highEdge.tune (highHz, sampleRate);
+    lowEdge = SvfTuning::forCutoff (lowHz, sampleRate);
+    highEdge = SvfTuning::forCutoff (highHz, sampleRate);
 }
 
 void BandSplitter::reset() noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StateVariableFilter.h"
+
 namespace scorvane
 {
 // Cuts a band out of one or two channels with two fourth-order Linkwitz-Riley crossovers: the
@@ -40,15 +42,6 @@ public:
 
     static constexpr int maxRunsTogether = 6;
 
-    struct Crossover
-    {
-        float g = 0.0f;
-        float R2 = 0.0f;
-        float h = 0.0f;
-
-        void tune (float cutoffHz, double sampleRate) noexcept;
-    };
-
     // The four integrator pairs of one channel: two sections per crossover.
     struct ChannelState
     {
@@ -56,8 +49,8 @@ public:
         float high1 = 0.0f, high2 = 0.0f, high3 = 0.0f, high4 = 0.0f;
     };
 
-    Crossover lowEdge;
-    Crossover highEdge;
+    SvfTuning lowEdge;
+    SvfTuning highEdge;
     ChannelState states[maxChannels];
 
 private:

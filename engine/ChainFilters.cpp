@@ -1,7 +1,5 @@
 #include "engine/ChainFilters.h"
 
-#include <cmath>
-
 namespace scorvane
 {
 namespace
@@ -30,17 +28,6 @@ void lanes::Biquad::setPair (int first, const BiquadCoefficients& c) noexcept
 }
 
 //==============================================================================
-SvfTuning SvfTuning::forCutoff (float cutoffHz, double sampleRate) noexcept
-{
-    // The framework's default resonance and its update(), type for type.
-    const auto resonance = static_cast<float> (1.0 / juce::MathConstants<double>::sqrt2);
-    SvfTuning t;
-    t.g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate));
-    t.R2 = static_cast<float> (1.0 / resonance);
-    t.h = static_cast<float> (1.0 / (1.0 + t.R2 * t.g + t.g * t.g));
-    return t;
-}
-
 void InputFilters::setCuts (SvfTuning lowCut, SvfTuning highCut) noexcept
 {
     lowCutTuning = lowCut;

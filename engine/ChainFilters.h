@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Float4.h"
+#include "engine/StateVariableFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -18,21 +19,11 @@ namespace scorvane
 // last bit.
 //
 // A group can also hand its frames straight to the oversampler (or take them from it) instead
-// of the block, so that the two loops become one and their recursions overlap as well.
+// of the block, so that one loop runs both and their recursions overlap as well.
 
 // A second-order section's coefficients as the framework stores them: b0, b1, b2, a1, a2,
 // divided by a0.
 using BiquadCoefficients = juce::dsp::IIR::Coefficients<float>;
-
-// The framework's state-variable filter tuning for a cutoff, with its default resonance.
-struct SvfTuning
-{
-    float g = 0.0f;
-    float R2 = 0.0f;
-    float h = 0.0f;
-
-    static SvfTuning forCutoff (float cutoffHz, double sampleRate) noexcept;
-};
 
 namespace lanes
 {
@@ -49,22 +40,9 @@ namespace lanes
         template <bool masked>
         [[gnu::always_inline]] inline void step (simd::Float4 input, simd::Float4& yH, simd::Float4& yL, simd::Int4 active) noexcept
         {
-            yH = h * (input - s1 * gPlusR2 - s2);
-            const simd::Float4 yB = yH * g + s1;
-            const simd::Float4 newS1 = yH * g + yB;
-            yL = yB * g + s2;
-            const simd::Float4 newS2 = yB * g + yL;
-
-            if constexpr (masked)
-            {
-                s1 = simd::select (active, newS1, s1);
-                s2 = simd::select (active, newS2, s2);
-            }
-            else
-            {
-                s1 = newS1;
-                s2 = newS2;
-            }
+            const auto y = svfStep<masked> (input, g, gPlusR2, h, s1, s2, active);
+            yH = y.yH;
+            yL = y.yL;
         }
     };
 
@@ -82,18 +60,8 @@ namespace lanes
             const simd::Float4 output = (input * b0) + v1;
             const simd::Float4 newV1 = (input * b1) - (output * a1) + v2;
             const simd::Float4 newV2 = (input * b2) - (output * a2);
-
-            if constexpr (masked)
-            {
-                v1 = simd::select (active, newV1, v1);
-                v2 = simd::select (active, newV2, v2);
-            }
-            else
-            {
-                v1 = newV1;
-                v2 = newV2;
-            }
-
+            simd::advanceState<masked> (v1, newV1, active);
+            simd::advanceState<masked> (v2, newV2, active);
             return output;
         }
     };

@@ -215,6 +215,17 @@ inline Float4 select (Int4 mask, Float4 a, Float4 b) noexcept
     return fromBits ((mask & bitsOf (a)) | (~mask & bitsOf (b)));
 }
 
+// A recursion's state takes its next value: in every lane, or with masked set only in the lanes
+// of active, the others keeping theirs (a pipeline filling or draining).
+template <bool masked>
+[[gnu::always_inline]] inline void advanceState (Float4& state, Float4 next, Int4 active) noexcept
+{
+    if constexpr (masked)
+        state = select (active, next, state);
+    else
+        state = next;
+}
+
 inline Float4 abs (Float4 v) noexcept
 {
     return fromBits (bitsOf (v) & 0x7fffffff);

@@ -189,9 +189,8 @@ TEST (ModuleSection, SettingsReachTheModuleOnlyAtTheNextBlockStart)
     EXPECT_NEAR (internals (soft).ad1Lut[tableAtZero], (float) -std::log (std::cosh (12.0)), 1.0e-3f);
     EXPECT_FALSE (internals (soft).bandPending.load());
 
-    scorvane::BandSplitter::Crossover expectedLow, expectedHigh;
-    expectedLow.tune (300.0f, hostRate * 2);
-    expectedHigh.tune (3000.0f, hostRate * 2);
+    const auto expectedLow = scorvane::SvfTuning::forCutoff (300.0f, hostRate * 2);
+    const auto expectedHigh = scorvane::SvfTuning::forCutoff (3000.0f, hostRate * 2);
     EXPECT_EQ (internals (soft).splitter.lowEdge.g, expectedLow.g);
     EXPECT_EQ (internals (soft).splitter.highEdge.g, expectedHigh.g);
 
@@ -290,9 +289,8 @@ TEST (ModuleSection, ALowerFactorKeepsTheStoredBandButTunesBelowTheNewNyquist)
     EXPECT_LT (peak, 4.0f) << "a crossover tuned above Nyquist is unstable";
 
     // The splitters run at 0.9 and 0.95 of Nyquist; the stored edges wait for a higher rate.
-    scorvane::BandSplitter::Crossover expectedLow, expectedHigh;
-    expectedLow.tune (19845.0f, 44100.0);
-    expectedHigh.tune (20947.5f, 44100.0);
+    const auto expectedLow = scorvane::SvfTuning::forCutoff (19845.0f, 44100.0);
+    auto expectedHigh = scorvane::SvfTuning::forCutoff (20947.5f, 44100.0);
     EXPECT_FLOAT_EQ (internals (hard).splitter.lowEdge.g, expectedLow.g);
     EXPECT_FLOAT_EQ (internals (hard).splitter.highEdge.g, expectedHigh.g);
     EXPECT_FLOAT_EQ (internals (hard).bandLowHz.load(), 21000.0f);
@@ -300,6 +298,6 @@ TEST (ModuleSection, ALowerFactorKeepsTheStoredBandButTunesBelowTheNewNyquist)
 
     engine.setOversample (2);
     processProgramme (engine);
-    expectedHigh.tune (30000.0f, 176400.0);
+    expectedHigh = scorvane::SvfTuning::forCutoff (30000.0f, 176400.0);
     EXPECT_FLOAT_EQ (internals (hard).splitter.highEdge.g, expectedHigh.g);
 }

@@ -204,7 +204,7 @@ void TaskbarComponent::resetToDefaults()
 //==============================================================================
 void TaskbarComponent::loadCustomPreset()
 {
-    auto* chooser = new juce::FileChooser ("Load Preset", presetManager->userPresetFolder, presetPattern);
+    auto* chooser = new juce::FileChooser ("Load Preset", presetManager->folderForFileChooser(), presetPattern);
     juce::Component::SafePointer<TaskbarComponent> bar (this);
 
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -230,7 +230,7 @@ void TaskbarComponent::finishLoading (juce::Component::SafePointer<TaskbarCompon
 
 void TaskbarComponent::onPresetSaveClicked()
 {
-    auto* chooser = new juce::FileChooser ("Save Preset", presetManager->userPresetFolder, presetPattern);
+    auto* chooser = new juce::FileChooser ("Save Preset", presetManager->folderForFileChooser(), presetPattern);
     juce::Component::SafePointer<TaskbarComponent> bar (this);
 
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,

@@ -25,11 +25,16 @@ PresetManager::PresetManager (KRScorvaneAudioProcessor& processorToControl)
 
     userPresetFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                            .getChildFile ("KR Scorvane Presets");
+}
 
+juce::File PresetManager::folderForFileChooser()
+{
     // A folder that cannot be created is not worth bothering the user about: the file choosers
     // simply start somewhere else.
     if (! userPresetFolder.exists())
         userPresetFolder.createDirectory();
+
+    return userPresetFolder;
 }
 
 void PresetManager::initializeFactoryPresets()

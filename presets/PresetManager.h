@@ -22,8 +22,13 @@ public:
         std::vector<std::pair<juce::String, float>> values; // (parameter identifier, value in parameter units), in order
     };
 
-    // Builds the factory list and makes sure the user preset folder exists.
+    // Builds the factory list and names the user preset folder; nothing is created on disk.
     explicit PresetManager (KRScorvaneAudioProcessor& processorToControl);
+
+    // The folder a preset file chooser starts in, created first when it is missing: a user's
+    // preset folder appears when the user saves or loads a preset file, never because a plug-in
+    // window was opened (a host's plug-in scan or a build tool opens them too).
+    juce::File folderForFileChooser();
 
     // Fills factoryPresets from the compiled-in table, in preset-number order.
     void initializeFactoryPresets();

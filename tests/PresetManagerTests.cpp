@@ -155,16 +155,20 @@ TEST_F (PresetManagerTest, AFreshManagerIsAtDefaultWithTheWholeFactoryList)
     EXPECT_EQ (fresh.factoryPresets.back().name, "250 - Multiband 8");
 }
 
-TEST_F (PresetManagerTest, CreatesTheUserPresetFolderInTheDocumentsFolderWhenMissing)
+TEST_F (PresetManagerTest, MakesTheUserPresetFolderOnlyWhenAFileChooserNeedsIt)
 {
     const auto expectedFolder = home.documentsFolder().getChildFile (presetFolderName);
     ASSERT_FALSE (expectedFolder.exists());
 
-    const auto& created = createManager();
+    auto& manager = createManager();
 
-    EXPECT_EQ (created.userPresetFolder, expectedFolder);
-    EXPECT_TRUE (created.userPresetFolder.isDirectory());
-    EXPECT_TRUE (created.userPresetFolder.isAChildOf (home.folder()));
+    // A window (or a build tool's instance of one) leaves the user's home alone.
+    EXPECT_EQ (manager.userPresetFolder, expectedFolder);
+    EXPECT_FALSE (home.documentsFolder().exists());
+
+    EXPECT_EQ (manager.folderForFileChooser(), expectedFolder);
+    EXPECT_TRUE (expectedFolder.isDirectory());
+    EXPECT_TRUE (expectedFolder.isAChildOf (home.folder()));
 }
 
 TEST_F (PresetManagerTest, LeavesAnExistingUserPresetFolderAsItIs)
@@ -174,9 +178,9 @@ TEST_F (PresetManagerTest, LeavesAnExistingUserPresetFolderAsItIs)
     const auto userFile = folder.getChildFile ("Mine.scv");
     ASSERT_TRUE (userFile.replaceWithText ("<PARAMETERS/>"));
 
-    const auto& manager = createManager();
+    auto& manager = createManager();
 
-    EXPECT_EQ (manager.userPresetFolder, folder);
+    EXPECT_EQ (manager.folderForFileChooser(), folder);
     EXPECT_EQ (userFile.loadFileAsString(), "<PARAMETERS/>");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
@@ -188,9 +192,9 @@ TEST_F (PresetManagerTest, AFolderThatCannotBeCreatedIsNamedButNotReported)
     ASSERT_TRUE (blocker.replaceWithText ("file"));
     ::setenv ("HOME", blocker.getFullPathName().toRawUTF8(), 1);
 
-    const auto& manager = createManager();
+    auto& manager = createManager();
 
-    EXPECT_EQ (manager.userPresetFolder, blocker.getChildFile ("Documents").getChildFile (presetFolderName));
+    EXPECT_EQ (manager.folderForFileChooser(), blocker.getChildFile ("Documents").getChildFile (presetFolderName));
     EXPECT_FALSE (manager.userPresetFolder.exists());
     EXPECT_EQ (manager.factoryPresets.size(), 250u);
 }

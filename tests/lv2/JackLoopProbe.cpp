@@ -5,8 +5,9 @@
 //                         [<midi-to> <controller> <value> <expected gain in dB>]
 //
 // The ports are full JACK port names of the client under test ("scorvane:audio_in_1"). The probe
-// waits for them to appear (the client under test may still be starting), connects them itself
-// and exits 0 when both channels come back finite, not silent and within 0.1 dB of unity. With
+// joins the server at once and prints "probe: active"; it then waits until the client under test
+// is active with those ports (it may not have started yet), connects them itself and exits 0
+// when both channels come back finite, not silent and within 0.1 dB of unity. With
 // the MIDI arguments it also sends a control change on channel 1 to the MIDI port, in every cycle
 // from the first on, and expects the given gain instead of unity. The
 // levels are RMS over whole seconds of a steady sine, so the latency of the client under test
@@ -20,6 +21,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -103,14 +106,16 @@ public:
         measureSamples = static_cast<long> (std::lround (measureSeconds * sampleRate));
 
         jack_set_process_callback (client, &LoopProbe::processCallback, this);
+        jack_set_port_registration_callback (client, &LoopProbe::portRegistrationCallback, this);
         jack_on_shutdown (client, &LoopProbe::shutdownCallback, this);
         return true;
     }
 
-    // Polled from this one client: opening and closing a client per look (as jack_lsp does)
-    // while another client starts can stall a synchronous server for seconds.
+    // The server announces a client's ports to the others once that client is active, and only
+    // then may they be connected: a client registers its ports before it activates, so ports
+    // that merely exist may still refuse a connection.
     bool waitForPorts (const std::array<std::string, channelCount>& sendTo,
-                       const std::array<std::string, channelCount>& returnFrom) const
+                       const std::array<std::string, channelCount>& returnFrom)
     {
         const auto deadline = std::chrono::steady_clock::now() + portWaitLimit;
 
@@ -119,11 +124,10 @@ public:
             bool allThere = true;
 
             for (int channel = 0; channel < channelCount; ++channel)
-                allThere = allThere && jack_port_by_name (client, sendTo[channel].c_str()) != nullptr
-                           && jack_port_by_name (client, returnFrom[channel].c_str()) != nullptr;
+                allThere = allThere && wasAnnounced (sendTo[channel]) && wasAnnounced (returnFrom[channel]);
 
             if (controllerSend != nullptr)
-                allThere = allThere && jack_port_by_name (client, controllerSend->port.c_str()) != nullptr;
+                allThere = allThere && wasAnnounced (controllerSend->port);
 
             if (allThere)
                 return true;
@@ -138,7 +142,13 @@ public:
         }
     }
 
-    bool start (const std::array<std::string, channelCount>& sendTo, const std::array<std::string, channelCount>& returnFrom)
+    // Joins the server's graph and says so on the standard output ("probe: active"). The harness
+    // starts the client under test only after that: a client whose activation is still pending
+    // holds the server's one request thread until the next cycle ends, and jalv asks the server
+    // to recompute latencies from inside its process callback when a plug-in reports its latency
+    // in the first cycle, so that cycle could never end. After this, only the ports are connected,
+    // which waits for no cycle.
+    bool activate()
     {
         if (jack_activate (client) != 0)
         {
@@ -146,6 +156,13 @@ public:
             return false;
         }
 
+        std::printf ("probe: active\n");
+        std::fflush (stdout);
+        return true;
+    }
+
+    bool connect (const std::array<std::string, channelCount>& sendTo, const std::array<std::string, channelCount>& returnFrom)
+    {
         for (int channel = 0; channel < channelCount; ++channel)
         {
             if (jack_connect (client, jack_port_name (sendPorts[channel]), sendTo[channel].c_str()) != 0
@@ -205,6 +222,25 @@ private:
     }
 
     static void shutdownCallback (void* self) { static_cast<LoopProbe*> (self)->serverGone.store (true); }
+
+    // On the client's notification thread.
+    static void portRegistrationCallback (jack_port_id_t id, int registered, void* self)
+    {
+        auto& probe = *static_cast<LoopProbe*> (self);
+        const auto* port = jack_port_by_id (probe.client, id);
+
+        if (registered != 0 && port != nullptr)
+        {
+            const std::lock_guard<std::mutex> guard (probe.announcedLock);
+            probe.announcedPorts.insert (jack_port_name (port));
+        }
+    }
+
+    bool wasAnnounced (const std::string& portName)
+    {
+        const std::lock_guard<std::mutex> guard (announcedLock);
+        return announcedPorts.count (portName) != 0;
+    }
 
     void process (jack_nframes_t frames)
     {
@@ -295,6 +331,8 @@ private:
     std::atomic<bool> serverGone { false };
     bool signalReturned = false; // audio thread only
     std::atomic<long> samplesSinceSignal { 0 };
+    std::mutex announcedLock;
+    std::set<std::string> announcedPorts;
 };
 
 double decibels (double energyRatio)
@@ -358,8 +396,8 @@ int main (int argc, char** argv)
     }
 
     LoopProbe probe (sendsController ? &controller : nullptr);
-    const bool ran = probe.open() && probe.waitForPorts (sendTo, returnFrom) && probe.start (sendTo, returnFrom)
-                     && probe.waitForMeasurement();
+    const bool ran = probe.open() && probe.activate() && probe.waitForPorts (sendTo, returnFrom)
+                     && probe.connect (sendTo, returnFrom) && probe.waitForMeasurement();
     probe.close();
 
     if (! ran)

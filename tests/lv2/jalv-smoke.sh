@@ -26,8 +26,13 @@ work="$(mktemp -d)"
 jackd_pid=""
 jalv_pid=""
 jalv_stdin=""
+probe_pid=""
 
 cleanup() {
+    if [ -n "$probe_pid" ]; then
+        kill "$probe_pid" 2> /dev/null || true
+        wait "$probe_pid" 2> /dev/null || true
+    fi
     # Closing jalv's input is its way to quit; jackd stops on a signal.
     if [ -n "$jalv_stdin" ]; then exec {jalv_stdin}>&-; fi
     if [ -n "$jalv_pid" ]; then
@@ -111,6 +116,28 @@ if [ -n "$state_writer" ]; then
     expectation="took the mapped controller: the low cut moved to 2 kHz"
 fi
 
+ports=("$client:audio_in_1" "$client:audio_in_2" "$client:audio_out_1" "$client:audio_out_2")
+
+# The probe joins the server's graph before jalv starts. jalv asks the server to recompute
+# latencies from inside its process callback when the plug-in reports a latency (it does, in its
+# first cycle), and the server serves one request at a time: a client's activation there waits
+# for the cycle to end, which then waits for jalv's request, until the server gives up 50 s
+# later. So no client may activate while jalv starts; the probe only connects once jalv's ports
+# are there (it waits for them itself, up to 30 s), and connecting waits for no cycle.
+step "activating the loop probe"
+"$probe" "${ports[@]}" "${probe_controller[@]}" > "$work/probe.log" 2>&1 &
+probe_pid=$!
+for _ in $(seq 300); do
+    grep -qx "probe: active" "$work/probe.log" && break
+    kill -0 "$probe_pid" 2> /dev/null || break
+    sleep 0.1
+done
+if ! grep -qx "probe: active" "$work/probe.log"; then
+    echo "FAIL: the loop probe did not join the JACK server"
+    show_logs
+    exit 1
+fi
+
 # jalv reads commands from its standard input and quits at its end, so it gets a pipe that
 # stays open until the cleanup closes it.
 step "starting jalv"
@@ -119,15 +146,16 @@ jalv -x -n "$client" "${jalv_options[@]}" "$uri" < "$work/jalv-input" > "$work/j
 jalv_pid=$!
 exec {jalv_stdin}> "$work/jalv-input"
 
-ports=("$client:audio_in_1" "$client:audio_in_2" "$client:audio_out_1" "$client:audio_out_2")
-
-# The probe waits for jalv's ports itself, up to 30 s.
 step "sending the test signal through jalv"
-if ! "$probe" "${ports[@]}" "${probe_controller[@]}"; then
+probe_status=0
+wait "$probe_pid" || probe_status=$?
+probe_pid=""
+if [ "$probe_status" -ne 0 ]; then
     echo "FAIL: the plug-in in jalv did not do as expected (or jalv did not start: see its log)"
     show_logs
     exit 1
 fi
+cat "$work/probe.log"
 
 if ! kill -0 "$jalv_pid" 2> /dev/null; then
     echo "FAIL: jalv did not keep running"

@@ -16,8 +16,8 @@ corpus=build-fuzz/state-corpus
 findings=build-fuzz/findings
 rm -rf "$corpus"
 mkdir -p "$findings"
-./build-fuzz/tests/fuzz/ScorvaneStateFuzzSeeds "$corpus"
+tools/with-own-home.sh ./build-fuzz/tests/fuzz/ScorvaneStateFuzzSeeds "$corpus"
 
-./build-fuzz/tests/fuzz/ScorvaneStateFuzzer "$corpus" \
+tools/with-own-home.sh ./build-fuzz/tests/fuzz/ScorvaneStateFuzzer "$corpus" \
     -dict=tests/fuzz/state.dict -max_len=16384 -timeout=10 -rss_limit_mb=4096 \
     -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/"

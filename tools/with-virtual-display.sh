@@ -5,6 +5,7 @@
 # then sets a window property named by a null atom, which the server refuses with a fatal error.
 # Naming a root-window property after each of them creates them, as a window manager's start
 # would; -noreset keeps them when that client disconnects.
+# The command also gets a home folder of its own (tools/with-own-home.sh).
 set -euo pipefail
 
 if [ "${1:-}" = "--inside" ]; then
@@ -17,4 +18,4 @@ if [ "${1:-}" = "--inside" ]; then
     exec "$@"
 fi
 
-exec xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" "$0" --inside "$@"
+exec "$(dirname "$0")/with-own-home.sh" xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" "$0" --inside "$@"

@@ -5,8 +5,10 @@
 #
 #   with-window-manager.sh [--screen=WIDTHxHEIGHT] command [arguments...]
 #
-# The screen is 1920x1200 unless told otherwise. Exits 77 (a skip for ctest) when Xvfb or openbox
-# is missing, except under CI, where tools/packages-test.txt installs them.
+# The command and the window manager get a home folder of their own (tools/with-own-home.sh), where
+# openbox keeps its log. The screen is 1920x1200 unless told otherwise. Exits 77 (a skip for
+# ctest) when Xvfb or openbox is missing, except under CI, where tools/packages-test.txt installs
+# them.
 set -euo pipefail
 
 if [ "${1:-}" = "--inside" ]; then
@@ -36,4 +38,4 @@ fi
 source "$(dirname "$0")/require-tools.sh"
 require_tools xvfb-run openbox xprop
 
-exec xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" "$0" --inside "$@"
+exec "$(dirname "$0")/with-own-home.sh" xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" "$0" --inside "$@"

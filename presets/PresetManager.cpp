@@ -16,6 +16,11 @@ void writeNotifying (juce::AudioProcessorParameter& parameter, float normalisedV
     parameter.setValue (normalisedValue);
     parameter.sendValueChangedMessageToListeners (normalisedValue);
 }
+
+juce::File defaultUserPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("KR Scorvane Presets");
+}
 } // namespace
 
 PresetManager::PresetManager (KRScorvaneAudioProcessor& processorToControl)
@@ -23,15 +28,15 @@ PresetManager::PresetManager (KRScorvaneAudioProcessor& processorToControl)
 {
     initializeFactoryPresets();
 
-    userPresetFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                           .getChildFile ("KR Scorvane Presets");
+    userPresetFolder = defaultUserPresetFolder();
 }
 
 juce::File PresetManager::folderForFileChooser()
 {
-    // A folder that cannot be created is not worth bothering the user about: the file choosers
-    // simply start somewhere else.
-    if (! userPresetFolder.exists())
+    // Only the preset folder of the user's own is made; a folder a preset file was last loaded
+    // from or saved to that has gone since (an unplugged drive) is not. A folder that cannot be
+    // created is not worth bothering the user about: the file choosers simply start somewhere else.
+    if (! userPresetFolder.exists() && userPresetFolder == defaultUserPresetFolder())
         userPresetFolder.createDirectory();
 
     return userPresetFolder;

@@ -169,6 +169,12 @@ TEST_F (PresetManagerTest, MakesTheUserPresetFolderOnlyWhenAFileChooserNeedsIt)
     EXPECT_EQ (manager.folderForFileChooser(), expectedFolder);
     EXPECT_TRUE (expectedFolder.isDirectory());
     EXPECT_TRUE (expectedFolder.isAChildOf (home.folder()));
+
+    // A folder a preset file came from that has gone since is not made again.
+    const auto gone = home.folder().getChildFile ("unplugged drive");
+    manager.userPresetFolder = gone;
+    EXPECT_EQ (manager.folderForFileChooser(), gone);
+    EXPECT_FALSE (gone.exists());
 }
 
 TEST_F (PresetManagerTest, LeavesAnExistingUserPresetFolderAsItIs)

@@ -48,11 +48,33 @@ sleep 1
 
 read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
 
+window_size() {
+    xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'
+}
+
+read -r first_width first_height < <(window_size)
 xdotool windowmove "$window" 0 0
 xdotool windowsize "$window" $((screen_width * 2)) $((screen_height * 2))
-sleep 2
 
-read -r width height < <(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+# The app answers the request with a size of its own, on a busy machine late: the size counts once
+# it has changed and then held for a second (or after 30 s, as it is).
+width="$first_width"
+height="$first_height"
+held=0
+for _ in $(seq 150); do
+    sleep 0.2
+    read -r now_width now_height < <(window_size)
+    if [ "$now_width" = "$width" ] && [ "$now_height" = "$height" ]; then
+        held=$((held + 1))
+    else
+        held=0
+    fi
+    width="$now_width"
+    height="$now_height"
+    if [ "$held" -ge 5 ] && { [ "$width" != "$first_width" ] || [ "$height" != "$first_height" ]; }; then
+        break
+    fi
+done
 # The frame the window manager draws around the window: left, right, top, bottom.
 extents="$(xprop -id "$window" _NET_FRAME_EXTENTS 2> /dev/null | sed -n 's/.*= //p' | tr -d ' ')"
 IFS=, read -r left right top bottom <<< "${extents:-0,0,0,0}"

@@ -1,101 +1,15 @@
 #include "engine/HalfBandOversampler.h"
 
-#include <array>
-#include <utility>
-
 namespace scorvane
 {
 namespace
 {
     using simd::Float4;
-    using simd::Int4;
 
-    template <int length, bool stereo>
-    void upsample (HalfBandCascade& c, const float* in0, const float* in1, float* out0, float* out1, int numSamples) noexcept
+    // The group delay at 0 Hz of the allpass section (alpha + z^-2) / (1 + alpha z^-2).
+    double sectionDelayAtDc (float alpha) noexcept
     {
-        halfband::CascadeLanes<length> lanes (c);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float x0 = in0[i];
-            const float x1 = stereo ? in1[i] : 0.0f;
-            const Float4 y = lanes.run (Float4 { x0, x1, x0, x1 });
-            out0[2 * i] = y[0];
-            out0[2 * i + 1] = y[2];
-            if constexpr (stereo)
-            {
-                out1[2 * i] = y[1];
-                out1[2 * i + 1] = y[3];
-            }
-        }
-
-        lanes.storeInto (c, stereo);
-    }
-
-    template <int length, bool stereo>
-    void downsample (HalfBandCascade& c, float* delay, const float* in0, const float* in1, float* out0, float* out1,
-                     int numSamples) noexcept
-    {
-        halfband::CascadeLanes<length> lanes (c);
-        float delay0 = delay[0];
-        float delay1 = delay[1];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const Float4 x { in0[2 * i], stereo ? in1[2 * i] : 0.0f, in0[2 * i + 1], stereo ? in1[2 * i + 1] : 0.0f };
-            const Float4 y = lanes.run (x);
-            out0[i] = (delay0 + y[0]) * 0.5f;
-            delay0 = y[2];
-            if constexpr (stereo)
-            {
-                out1[i] = (delay1 + y[1]) * 0.5f;
-                delay1 = y[3];
-            }
-        }
-
-        lanes.storeInto (c, stereo);
-        delay[0] = delay0;
-        delay[1] = delay1;
-    }
-
-    void upsampleStage (HalfBandOversampler::Stage& stage, const juce::dsp::AudioBlock<float>& input, int numChannels) noexcept
-    {
-        const auto numSamples = (int) input.getNumSamples();
-        const bool stereo = numChannels == 2;
-        const float* in0 = input.getChannelPointer (0);
-        const float* in1 = stereo ? input.getChannelPointer (1) : nullptr;
-        float* out0 = stage.buffer.getWritePointer (0);
-        float* out1 = stereo ? stage.buffer.getWritePointer (1) : nullptr;
-
-        halfband::withCascadeLength ((int) stage.up.alpha.size(), [&] (auto length)
-        {
-            if (stereo)
-                upsample<decltype (length)::value, true> (stage.up, in0, in1, out0, out1, numSamples);
-            else
-                upsample<decltype (length)::value, false> (stage.up, in0, in1, out0, out1, numSamples);
-        });
-
-        stage.up.snapStatesToZero();
-    }
-
-    void downsampleStage (HalfBandOversampler::Stage& stage, juce::dsp::AudioBlock<float>& output, int numChannels) noexcept
-    {
-        const auto numSamples = (int) output.getNumSamples();
-        const bool stereo = numChannels == 2;
-        const float* in0 = stage.buffer.getReadPointer (0);
-        const float* in1 = stereo ? stage.buffer.getReadPointer (1) : nullptr;
-        float* out0 = output.getChannelPointer (0);
-        float* out1 = stereo ? output.getChannelPointer (1) : nullptr;
-
-        halfband::withCascadeLength ((int) stage.down.alpha.size(), [&] (auto length)
-        {
-            if (stereo)
-                downsample<decltype (length)::value, true> (stage.down, stage.delayDown, in0, in1, out0, out1, numSamples);
-            else
-                downsample<decltype (length)::value, false> (stage.down, stage.delayDown, in0, in1, out0, out1, numSamples);
-        });
-
-        stage.down.snapStatesToZero();
+        return 2.0 * (1.0 - (double) alpha) / (1.0 + (double) alpha);
     }
 } // namespace
 
@@ -140,6 +54,24 @@ void HalfBandCascade::snapStatesToZero() noexcept
         }
 }
 
+double HalfBandCascade::groupDelayAtDc() const noexcept
+{
+    // The filter is half the sum of the direct path and the delayed path (one sample, then its
+    // sections). Both paths pass 0 Hz with a gain of one, so the filter's group delay there is
+    // the mean of the two paths' delays.
+    double direct = 0.0;
+    double delayed = 1.0;
+
+    for (size_t k = 0; k < alpha.size(); ++k)
+    {
+        direct += sectionDelayAtDc (alpha[k][0]);
+        if ((int) k < delayedStages)
+            delayed += sectionDelayAtDc (alpha[k][2]);
+    }
+
+    return 0.5 * (direct + delayed);
+}
+
 void HalfBandOversampler::prepare (int numStages, int numChannels, int maximumBlockSize)
 {
     jassert (numChannels >= 1 && numChannels <= maxChannels);
@@ -157,9 +89,15 @@ void HalfBandOversampler::prepare (int numStages, int numChannels, int maximumBl
         stage.buffer.setSize (numChannels, maximumBlockSize << (n + 1), false, false, true);
     }
 
-    juce::dsp::Oversampling<float> framework ((size_t) numChannels, (size_t) numStages,
-                                              juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
-    latency = framework.getLatencyInSamples();
+    // Each stage delays by its up and down filters' group delays at its own rate, which is
+    // 2^(n + 1) times the host rate.
+    double delay = 0.0;
+    for (int n = 0; n < numStages; ++n)
+    {
+        const auto& stage = stages[(size_t) n];
+        delay += (stage.up.groupDelayAtDc() + stage.down.groupDelayAtDc()) / (double) (2 << n);
+    }
+    latency = (float) delay;
 
     reset();
 }
@@ -172,43 +110,6 @@ void HalfBandOversampler::reset() noexcept
         std::fill (stage.down.state.begin(), stage.down.state.end(), Float4 {});
         std::fill (std::begin (stage.delayDown), std::end (stage.delayDown), 0.0f);
         stage.buffer.clear();
-    }
-}
-
-juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<float>& hostBlock) noexcept
-{
-    // The first stage takes the host block's channels, every later one all of the previous
-    // stage's, as the framework does.
-    auto input = hostBlock;
-    int numChannels = (int) hostBlock.getNumChannels();
-
-    for (auto& stage : stages)
-    {
-        const auto doubled = input.getNumSamples() * 2;
-        upsampleStage (stage, input, numChannels);
-        input = juce::dsp::AudioBlock<float> (stage.buffer).getSubBlock (0, doubled);
-        numChannels = channels;
-    }
-
-    return input;
-}
-
-void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& hostBlock) noexcept
-{
-    downsampleInner (hostBlock.getNumSamples());
-    downsampleStage (stages.front(), hostBlock, (int) hostBlock.getNumChannels());
-}
-
-void HalfBandOversampler::downsampleInner (size_t numHostSamples) noexcept
-{
-    // Every stage but the first takes all channels, as the framework's does.
-    auto numSamples = numHostSamples << (stages.size() - 1);
-
-    for (auto n = stages.size() - 1; n > 0; --n)
-    {
-        auto previous = stageBlock (n - 1, numSamples);
-        downsampleStage (stages[n], previous, channels);
-        numSamples /= 2;
     }
 }
 } // namespace scorvane

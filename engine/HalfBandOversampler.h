@@ -22,6 +22,9 @@ struct HalfBandCascade
 
     void design (float transitionWidth, float stopbandDb);
     void snapStatesToZero() noexcept;
+
+    // The half-band filter's group delay at 0 Hz, in samples of its (doubled) rate.
+    double groupDelayAtDc() const noexcept;
 };
 
 namespace halfband
@@ -104,6 +107,10 @@ namespace halfband
 // vector. Every lane does the framework's arithmetic for its path, operation for operation,
 // including the snapping of tiny states to zero after each block, so the samples are the
 // framework's to the last bit.
+//
+// The host frames come from (and go to) a loop of the caller's, channel c in lane c, so that the
+// filters around the oversampler run in the same loop and their recursions overlap with the
+// stages' work.
 class HalfBandOversampler
 {
 public:
@@ -115,22 +122,18 @@ public:
 
     void reset() noexcept;
 
-    // Up-samples the host block's channels into the oversampled buffer and returns it.
-    juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<float>& hostBlock) noexcept;
-
-    // Down-samples what processSamplesUp returned (processed in place) into the host block.
-    void processSamplesDown (juce::dsp::AudioBlock<float>& hostBlock) noexcept;
-
-    // The same for a block of all prepared channels whose host frames come from (or go to) a
-    // loop of the caller's: source (feed) must call feed (frame) for each of numSamples host
-    // frames in order, channel c in lane c; sink (frame) is called the same way.
+    // Up-samples numSamples host frames into the oversampled buffer and returns it: source (feed)
+    // must call feed (frame) for each host frame in order.
     template <typename Source>
     juce::dsp::AudioBlock<float> processSamplesUp (int numSamples, Source&& source) noexcept;
 
+    // Down-samples what processSamplesUp returned (processed in place): sink (frame) is called
+    // for each of the numSamples host frames in order.
     template <typename Sink>
     void processSamplesDown (int numSamples, Sink&& sink) noexcept;
 
-    // The framework's latency figure for the same design, in host samples.
+    // The stages' combined group delay at 0 Hz, in host samples: what the oversampling delays
+    // the band below the stages' cutoff by.
     float getLatencyInSamples() const noexcept { return latency; }
 
     int getNumChannels() const noexcept { return channels; }
@@ -147,107 +150,105 @@ private:
     int channels = 0;
     float latency = 0.0f;
 
-    juce::dsp::AudioBlock<float> stageBlock (size_t stage, size_t numSamples) noexcept
+    // Writes frames, channel c in lane c, to consecutive samples of a stage's buffer.
+    struct BufferWriter
     {
-        return juce::dsp::AudioBlock<float> (stages[stage].buffer).getSubBlock (0, numSamples);
+        float* ch0;
+        float* ch1;
+        bool stereo;
+        int n = 0;
+
+        BufferWriter (Stage& stage, bool isStereo) noexcept
+            : ch0 (stage.buffer.getWritePointer (0)), ch1 (stage.buffer.getWritePointer (isStereo ? 1 : 0)), stereo (isStereo)
+        {
+        }
+
+        [[gnu::always_inline]] inline void operator() (simd::Float4 frame) noexcept
+        {
+            ch0[n] = frame[0];
+            if (stereo)
+                ch1[n] = frame[1];
+            ++n;
+        }
+    };
+
+    // One frame into a stage's up-sampling cascade gives the stage's two output frames.
+    template <typename Lanes, typename Emit>
+    [[gnu::always_inline]] static inline void upsampleFrame (Lanes& lanes, simd::Float4 frame, Emit&& emit) noexcept
+    {
+        const simd::Float4 y = lanes.run (simd::shuffle<0, 1, 0, 1> (frame, frame));
+        emit (simd::shuffle<0, 1, 0, 1> (y, y));
+        emit (simd::shuffle<2, 3, 2, 3> (y, y));
     }
 
-    void downsampleInner (size_t numHostSamples) noexcept;
+    // A stage's buffer (numSamples frames at the lower rate) through its down-sampling cascade.
+    template <typename Sink>
+    void downsampleStage (Stage& stage, int numSamples, Sink&& sink) noexcept;
 };
 
 //==============================================================================
 template <typename Source>
 juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (int numSamples, Source&& source) noexcept
 {
-    using simd::Float4;
     const bool stereo = channels == 2;
     auto& first = stages.front();
-    float* out0 = nullptr;
-    float* out1 = nullptr;
-
-    // The first stage's two output frames of a host frame, straight into the second stage when
-    // there is one (and then never into the first stage's buffer, which nothing reads).
-    const auto runFirst = [&] (auto firstLength, auto write)
-    {
-        halfband::CascadeLanes<decltype (firstLength)::value> lanes (first.up);
-        source ([&] (Float4 frame) { write (lanes.run (Float4 { frame[0], frame[1], frame[0], frame[1] })); });
-        lanes.storeInto (first.up, stereo);
-        first.up.snapStatesToZero();
-    };
-
-    if (stages.size() == 1)
-    {
-        out0 = first.buffer.getWritePointer (0);
-        out1 = first.buffer.getWritePointer (stereo ? 1 : 0);
-        halfband::withCascadeLength ((int) first.up.alpha.size(), [&] (auto firstLength)
-        {
-            int n = 0;
-            runFirst (firstLength, [&] (Float4 y)
-            {
-                out0[n] = y[0];
-                out0[n + 1] = y[2];
-                if (stereo)
-                {
-                    out1[n] = y[1];
-                    out1[n + 1] = y[3];
-                }
-                n += 2;
-            });
-        });
-        return stageBlock (0, (size_t) numSamples * 2);
-    }
-
-    auto& second = stages[1];
-    out0 = second.buffer.getWritePointer (0);
-    out1 = second.buffer.getWritePointer (stereo ? 1 : 0);
+    auto& last = stages.back();
+    BufferWriter write (last, stereo);
 
     halfband::withCascadeLength ((int) first.up.alpha.size(), [&] (auto firstLength)
     {
-        halfband::withCascadeLength ((int) second.up.alpha.size(), [&] (auto secondLength)
+        halfband::CascadeLanes<decltype (firstLength)::value> firstLanes (first.up);
+
+        // The first stage's frames go straight into the second stage when there is one (and
+        // then never into the first stage's buffer, which nothing reads).
+        if (stages.size() == 1)
         {
-            halfband::CascadeLanes<decltype (secondLength)::value> lanes (second.up);
-            int n = 0;
-            const auto writeTwo = [&] (Float4 y)
+            source ([&] (simd::Float4 frame) { upsampleFrame (firstLanes, frame, write); });
+        }
+        else
+        {
+            halfband::withCascadeLength ((int) last.up.alpha.size(), [&] (auto secondLength)
             {
-                out0[n] = y[0];
-                out0[n + 1] = y[2];
-                if (stereo)
+                halfband::CascadeLanes<decltype (secondLength)::value> secondLanes (last.up);
+                source ([&] (simd::Float4 frame)
                 {
-                    out1[n] = y[1];
-                    out1[n + 1] = y[3];
-                }
-                n += 2;
-            };
-
-            runFirst (firstLength, [&] (Float4 y)
-            {
-                writeTwo (lanes.run (Float4 { y[0], y[1], y[0], y[1] }));
-                writeTwo (lanes.run (Float4 { y[2], y[3], y[2], y[3] }));
+                    upsampleFrame (firstLanes, frame, [&] (simd::Float4 y) { upsampleFrame (secondLanes, y, write); });
+                });
+                secondLanes.storeInto (last.up, stereo);
             });
+        }
 
-            lanes.storeInto (second.up, stereo);
-            second.up.snapStatesToZero();
-        });
+        firstLanes.storeInto (first.up, stereo);
     });
 
-    return stageBlock (1, (size_t) numSamples * 4);
+    for (auto& stage : stages)
+        stage.up.snapStatesToZero();
+
+    return juce::dsp::AudioBlock<float> (last.buffer).getSubBlock (0, (size_t) numSamples << stages.size());
 }
 
 template <typename Sink>
 void HalfBandOversampler::processSamplesDown (int numSamples, Sink&& sink) noexcept
 {
+    // Every stage after the first down-samples into the one before it.
+    for (auto n = stages.size() - 1; n > 0; --n)
+        downsampleStage (stages[n], numSamples << n, BufferWriter (stages[n - 1], channels == 2));
+
+    downsampleStage (stages.front(), numSamples, sink);
+}
+
+template <typename Sink>
+void HalfBandOversampler::downsampleStage (Stage& stage, int numSamples, Sink&& sink) noexcept
+{
     using simd::Float4;
-    downsampleInner ((size_t) numSamples);
-
-    auto& first = stages.front();
     const bool stereo = channels == 2;
-    const float* in0 = first.buffer.getReadPointer (0);
-    const float* in1 = first.buffer.getReadPointer (stereo ? 1 : 0);
+    const float* in0 = stage.buffer.getReadPointer (0);
+    const float* in1 = stage.buffer.getReadPointer (stereo ? 1 : 0);
 
-    halfband::withCascadeLength ((int) first.down.alpha.size(), [&] (auto length)
+    halfband::withCascadeLength ((int) stage.down.alpha.size(), [&] (auto length)
     {
-        halfband::CascadeLanes<decltype (length)::value> lanes (first.down);
-        Float4 delay { first.delayDown[0], first.delayDown[1], 0.0f, 0.0f };
+        halfband::CascadeLanes<decltype (length)::value> lanes (stage.down);
+        Float4 delay { stage.delayDown[0], stage.delayDown[1], 0.0f, 0.0f };
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -256,12 +257,12 @@ void HalfBandOversampler::processSamplesDown (int numSamples, Sink&& sink) noexc
             delay = Float4 { y[2], y[3], 0.0f, 0.0f };
         }
 
-        lanes.storeInto (first.down, stereo);
-        first.delayDown[0] = delay[0];
+        lanes.storeInto (stage.down, stereo);
+        stage.delayDown[0] = delay[0];
         if (stereo)
-            first.delayDown[1] = delay[1];
+            stage.delayDown[1] = delay[1];
     });
 
-    first.down.snapStatesToZero();
+    stage.down.snapStatesToZero();
 }
 } // namespace scorvane

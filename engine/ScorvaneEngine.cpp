@@ -295,44 +295,35 @@ void ScorvaneEngine::process (juce::AudioBuffer<float>& buffer) noexcept
     if (numSamples == 0 || channels == 0)
         return;
 
-    juce::dsp::AudioBlock<float> block (buffer);
     auto* const* samples = buffer.getArrayOfWritePointers();
     const auto filteredChannels = juce::jmin (channels, scorvane::InputFilters::maxChannels);
 
-    auto& oversampler = activeFactor == 4 ? oversampler4x : oversampler2x;
-
-    if (activeFactor != 1 && channels == oversampler.getNumChannels())
+    if (activeFactor == 1)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        inputFilters.process (samples, filteredChannels, numSamples, *focusShelf);
+        processModules (block);
+        outputFilters.process (samples, filteredChannels, numSamples, *toneLowShelf, *toneHighShelf);
+    }
+    else
     {
         // The host-rate filters and the oversampler's first stage in one loop each way: the
-        // filters' recursions then overlap with the stage's work.
+        // filters' recursions then overlap with the stage's work. The oversampler takes the
+        // channels it was prepared for.
         using scorvane::simd::Float4;
+        auto& oversampler = activeFactor == 4 ? oversampler4x : oversampler2x;
+        const auto oversampledChannels = juce::jmin (filteredChannels, oversampler.getNumChannels());
+
         auto upsampled = oversampler.processSamplesUp (numSamples, [&] (auto&& feed)
         {
-            inputFilters.process (samples, channels, numSamples, *focusShelf, [&] (int, Float4 frame) { feed (frame); });
+            inputFilters.process (samples, oversampledChannels, numSamples, *focusShelf, [&] (int, Float4 frame) { feed (frame); });
         });
 
         processModules (upsampled);
 
-        scorvane::OutputFilters::Stream output (outputFilters, samples, channels, *toneLowShelf, *toneHighShelf);
+        scorvane::OutputFilters::Stream output (outputFilters, samples, oversampledChannels, *toneLowShelf, *toneHighShelf);
         oversampler.processSamplesDown (numSamples, [&] (Float4 frame) { output.push (frame); });
         output.finish();
-    }
-    else
-    {
-        inputFilters.process (samples, filteredChannels, numSamples, *focusShelf);
-
-        if (activeFactor == 1)
-        {
-            processModules (block);
-        }
-        else
-        {
-            auto upsampled = oversampler.processSamplesUp (block);
-            processModules (upsampled);
-            oversampler.processSamplesDown (block);
-        }
-
-        outputFilters.process (samples, filteredChannels, numSamples, *toneLowShelf, *toneHighShelf);
     }
 
     // A NaN or infinity from the host (or one born inside) would stay in the recursive states

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -140,7 +141,7 @@ TEST (ChainFilters, InputAndOutputFiltersGiveTheFrameworksSamples)
     }
 }
 
-TEST (ChainFilters, OversamplerGivesTheFrameworksSamplesAndLatency)
+TEST (ChainFilters, OversamplerGivesTheFrameworksSamples)
 {
     for (const int stages : { 1, 2 })
     {
@@ -152,13 +153,8 @@ TEST (ChainFilters, OversamplerGivesTheFrameworksSamplesAndLatency)
             juce::dsp::Oversampling<float> framework ((size_t) testCase.channels, (size_t) stages,
                                                       juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
             framework.initProcessing (maximumBlock);
-            juce::dsp::Oversampling<float> frameworkAgain ((size_t) testCase.channels, (size_t) stages,
-                                                           juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
-            frameworkAgain.initProcessing (maximumBlock);
-            scorvane::HalfBandOversampler ours, streamed;
+            scorvane::HalfBandOversampler ours;
             ours.prepare (stages, testCase.channels, maximumBlock);
-            streamed.prepare (stages, testCase.channels, maximumBlock);
-            EXPECT_EQ (ours.getLatencyInSamples(), framework.getLatencyInSamples());
 
             // Something non-linear at the high rate, so that both halves of the stage matter.
             const auto shape = [] (juce::dsp::AudioBlock<float> up)
@@ -168,20 +164,7 @@ TEST (ChainFilters, OversamplerGivesTheFrameworksSamplesAndLatency)
                         up.getChannelPointer (c)[n] = std::tanh (3.0f * up.getChannelPointer (c)[n]);
             };
 
-            compareBlockByBlock (
-                testCase,
-                [&] (juce::dsp::AudioBlock<float>& block)
-                {
-                    shape (ours.processSamplesUp (block));
-                    ours.processSamplesDown (block);
-                },
-                [&] (juce::dsp::AudioBlock<float>& block)
-                {
-                    shape (framework.processSamplesUp (block));
-                    framework.processSamplesDown (block);
-                });
-
-            // The same with the host frames handed over one at a time, as the engine's filters do.
+            // The host frames go in and come out one at a time, as the engine's filters hand them.
             compareBlockByBlock (
                 testCase,
                 [&] (juce::dsp::AudioBlock<float>& block)
@@ -190,14 +173,14 @@ TEST (ChainFilters, OversamplerGivesTheFrameworksSamplesAndLatency)
                     const auto numSamples = (int) block.getNumSamples();
                     const auto channel = [&] (size_t c) { return block.getChannelPointer (juce::jmin (c, block.getNumChannels() - 1)); };
 
-                    shape (streamed.processSamplesUp (numSamples, [&] (auto&& feed)
+                    shape (ours.processSamplesUp (numSamples, [&] (auto&& feed)
                     {
                         for (int n = 0; n < numSamples; ++n)
                             feed (Float4 { channel (0)[n], channel (1)[n], 0.0f, 0.0f });
                     }));
 
                     int n = 0;
-                    streamed.processSamplesDown (numSamples, [&] (Float4 frame)
+                    ours.processSamplesDown (numSamples, [&] (Float4 frame)
                     {
                         for (size_t c = 0; c < block.getNumChannels(); ++c)
                             block.getChannelPointer (c)[n] = frame[(int) c];
@@ -206,9 +189,31 @@ TEST (ChainFilters, OversamplerGivesTheFrameworksSamplesAndLatency)
                 },
                 [&] (juce::dsp::AudioBlock<float>& block)
                 {
-                    shape (frameworkAgain.processSamplesUp (block));
-                    frameworkAgain.processSamplesDown (block);
+                    shape (framework.processSamplesUp (block));
+                    framework.processSamplesDown (block);
                 });
         }
+    }
+}
+
+// The oversampler's latency is its stages' group delay at 0 Hz, worked out from the allpass
+// coefficients; the framework measures the phase of the multiplied-out filters at a low
+// frequency instead. The two agree to a few float steps (within 1e-5 of a sample), and the
+// whole number of samples a host is told is the same.
+TEST (ChainFilters, OversamplerLatencyIsTheFrameworksFigure)
+{
+    for (const int stages : { 1, 2 })
+    {
+        SCOPED_TRACE ("stages " + std::to_string (stages));
+        juce::dsp::Oversampling<float> framework (2, (size_t) stages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+        scorvane::HalfBandOversampler ours;
+        ours.prepare (stages, 2, maximumBlock);
+
+        const auto expected = framework.getLatencyInSamples();
+        EXPECT_NEAR (ours.getLatencyInSamples(), expected, 1.0e-5);
+        EXPECT_EQ (std::nearbyint (ours.getLatencyInSamples()), std::nearbyint (expected));
+
+        // Far enough from a half that the rounding cannot go either way.
+        EXPECT_GT (std::abs (expected - std::floor (expected) - 0.5f), 0.01f);
     }
 }

@@ -19,6 +19,12 @@ constexpr double bandLowestHz = 20.0;
 constexpr double bandHighestHz = 20000.0;
 constexpr double bandMidPointHz = 632.0;
 
+// The meters' clock.
+double steadySeconds()
+{
+    return juce::Time::getMillisecondCounterHiRes() * 0.001;
+}
+
 const juce::Image* quarters (const scorvane::FilmstripAssets::QFilmstrip& strip)
 {
     return std::data (strip);
@@ -77,15 +83,18 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
         updateModelWaveform (m);
 
     setOpaque (true);
+    // The opening size comes before the limits, which would otherwise first size the window to
+    // their minimum and make the caches for a size it never shows.
+    setSize (initialWidth, initialHeight);
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     if (auto* aspectKeeper = getConstrainer())
         aspectKeeper->setFixedAspectRatio ((double) maximumWidth / (double) maximumHeight);
-    setSize (initialWidth, initialHeight);
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         standaloneScreenFit = std::make_unique<scorvane::ui::StandaloneScreenFit> (
             *this, juce::Point<int> (minimumWidth, minimumHeight), juce::Point<int> (maximumWidth, maximumHeight));
 
+    startOutputMeters (steadySeconds());
     displayClockMembership = scorvane::ui::DisplayClock::Membership (*displayClock, [this] { displayTick(); });
 }
 
@@ -341,13 +350,19 @@ void KRScorvaneAudioProcessorEditor::resized()
     levelGlowRect = scale.toWindow (layout::levelGlow);
     fullRect = { 0.0f, 0.0f, (float) width, (float) height };
 
-    if (filmstripAssets != nullptr)
+    if (filmstripAssets != nullptr && pictureShown)
     {
-        // A new size (a drag of the window's corner, or the window opening) is drawn first with
-        // the fast rescale; the display tick makes the caches again at high quality once the
-        // size has stayed for a few ticks.
+        // A new size of a window that shows (a drag of its corner) is drawn first with the fast
+        // rescale; the display tick makes the caches again at high quality once the size has
+        // stayed for a few ticks.
         ticksSinceResize = 0;
         rebuildCachedImages (cachePixelScale, juce::Graphics::mediumResamplingQuality);
+    }
+    else if (filmstripAssets != nullptr)
+    {
+        // A window that has painted nothing yet (opening, or sized by its host before it shows)
+        // has no picture to stretch: its first paint is at full quality.
+        rebuildCachedImages (cachePixelScale, juce::Graphics::highResamplingQuality);
     }
 
     taskbar.setBounds (scale.toComponentBounds (layout::presetBar));
@@ -426,6 +441,7 @@ void KRScorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (filmstripAssets != nullptr)
         paintSkin (g);
+    pictureShown = true;
 }
 
 void KRScorvaneAudioProcessorEditor::paintSkin (juce::Graphics& g)
@@ -525,7 +541,7 @@ void KRScorvaneAudioProcessorEditor::displayTick()
 
     const auto before = currentArtState();
 
-    takeOutputMeters (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    takeOutputMeters (steadySeconds());
 
     refreshFilmstripFrames();
 

@@ -79,8 +79,11 @@ private:
     void markPendingChange (const juce::String& parameterID);
     void rebuildCachedImages (float pixelScale, juce::Graphics::ResamplingQuality quality);
     void placeArt (float pixelScale);
+    // Drops what the audio side latched before the window opened and starts the meters' clock
+    // at the given time (seconds on the display tick's clock).
+    void startOutputMeters (double nowSeconds);
     // Takes what the audio side latched for the level glow and clip light and steps them to the
-    // given time (seconds on any steady clock).
+    // given time (seconds on the same clock).
     void takeOutputMeters (double nowSeconds);
     void paintSkin (juce::Graphics& g);
 
@@ -138,6 +141,7 @@ private:
     float cachePixelScale = 1.0f;
     bool skinArtShown = false; // the process's skin had all its art when the filmstrips were placed
     bool cachesAreDraft = false;
+    bool pictureShown = false; // the window has painted its skin: a later new size is a resize
     bool resizeInProgress = false; // a draft made from the picture of another size
     int ticksSinceResize = 0;
     static constexpr int resizeSettleTicks = 5;
@@ -176,7 +180,7 @@ private:
     float levelMeter = 0.0f;
     int clipHoldTicks = 0;
     float heldPeak = 0.0f;                // the peak the glow follows, falling with time
-    double lastMeterStepSeconds = -1.0;   // when the meters were last taken; none yet
+    double lastMeterStepSeconds = 0.0;    // when the meters were last taken, or the window opened
 
     // Changes that arrive on a host's or the audio thread, or while the window is hidden, are
     // marked here (one bit per module for its band, one for its curve preview) and taken up by the

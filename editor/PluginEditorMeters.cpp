@@ -2,19 +2,21 @@
 #include "editor/MeterBallistics.h"
 #include "editor/PluginEditor.h"
 
+void KRScorvaneAudioProcessorEditor::startOutputMeters (double nowSeconds)
+{
+    // What was latched while no window was open is old news; from here on every clip and peak
+    // shows, the first step taking what came since the window opened.
+    processor.peakHold.exchange (0.0f);
+    processor.clipDetected.exchange (false);
+    lastMeterStepSeconds = nowSeconds;
+}
+
 void KRScorvaneAudioProcessorEditor::takeOutputMeters (double nowSeconds)
 {
     // The audio side holds its peak and clip until they are taken here, so nothing that happened
     // between two ticks is missed.
     const auto latchedPeak = processor.peakHold.exchange (0.0f);
     const auto clipped = processor.clipDetected.exchange (false);
-
-    // What was latched before this window's first step is old news: no window was showing it.
-    if (lastMeterStepSeconds < 0.0)
-    {
-        lastMeterStepSeconds = nowSeconds;
-        return;
-    }
 
     const auto elapsed = nowSeconds - lastMeterStepSeconds;
     lastMeterStepSeconds = nowSeconds;

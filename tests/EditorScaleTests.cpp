@@ -61,6 +61,7 @@ protected:
         editor->setSize (width, height);
         for (int i = 0; i < 8; ++i) // past the settling of a resize
             EditorProbe::tick (*editor);
+        paintSkin (*editor, 1.0f); // shown: a later new size is a resize
         return editor;
     }
 
@@ -152,5 +153,24 @@ TEST_F (EditorScale, AResizeIsDrawnFastAndMadeExactOnceItSettles)
 
     EXPECT_GT (meanDifference (whileResizing, expected), 0.5);
     EXPECT_EQ (meanDifference (settled, expected), 0.0);
+}
+TEST_F (EditorScale, ANewWindowsFirstPaintIsItsSettledPaint)
+{
+    // Opened at its start size, or sized by its host before it shows: there is no picture to
+    // stretch, so the first paint is at full quality, on a display of either scale.
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto size : { juce::Point<int> (1120, 630), juce::Point<int> (1600, 900) })
+        {
+            std::unique_ptr<KRScorvaneAudioProcessorEditor> editor (
+                dynamic_cast<KRScorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+            editor->setSize (size.x, size.y);
+            const auto first = paintSkin (*editor, scale);
+            for (int i = 0; i < 8; ++i)
+                EditorProbe::tick (*editor);
+            const auto settled = paintSkin (*editor, scale);
+            close (editor);
+
+            EXPECT_EQ (meanDifference (first, settled), 0.0) << size.x << " x " << size.y << " at scale " << scale;
+        }
 }
 } // namespace

@@ -328,7 +328,7 @@ TEST_F (Editor, ChangesOnAnotherThreadAllocateNothingInTheWindow)
     EXPECT_EQ (violations.allocations, 0);
 }
 
-TEST_F (Editor, ShowsEveryClipTheAudioSideLatchedAndNothingFromBeforeItOpened)
+TEST_F (Editor, ShowsEveryClipTheAudioSideLatchedSinceItOpenedAndNothingFromBefore)
 {
     constexpr double tick = 0.033;
     const auto latch = [this] (float level)
@@ -338,14 +338,31 @@ TEST_F (Editor, ShowsEveryClipTheAudioSideLatchedAndNothingFromBeforeItOpened)
             juce::FloatVectorOperations::fill (block.getWritePointer (c), level, 64);
         scorvane::latchOutputMeters (block, processor.peakHold, processor.clipDetected);
     };
+    const auto reopen = [this]
+    {
+        closeEditor();
+        editor.reset (dynamic_cast<KRScorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    };
 
-    // Latched before the window's first step: not shown.
+    // Latched while no window was open: not shown at the window's first step.
+    closeEditor();
     latch (1.0f);
-    EditorProbe::takeOutputMeters (*editor, 0.0);
+    reopen();
+    EditorProbe::takeOutputMeters (*editor, EditorProbe::meterClockSeconds() + tick);
     EXPECT_EQ (EditorProbe::clipHoldTicks (*editor), 0);
     EXPECT_EQ (EditorProbe::levelMeter (*editor), 0.0f);
 
+    // Latched once the window exists, before its first step: the first step lights the light
+    // and the glow rises at least as far as one step takes it.
+    reopen();
+    latch (1.0f);
+    EditorProbe::takeOutputMeters (*editor, EditorProbe::meterClockSeconds() + tick);
+    EXPECT_EQ (EditorProbe::clipHoldTicks (*editor), 12);
+    EXPECT_GE (EditorProbe::levelMeter (*editor), 0.35f - 1.0e-6f);
+
     // One clipping block among clean ones between two steps lights the light for twelve steps.
+    reopen();
+    EditorProbe::takeOutputMeters (*editor, 0.0);
     latch (0.2f);
     latch (1.0f);
     latch (0.2f);

@@ -18,6 +18,8 @@ struct EditorProbe
     static int clipHoldTicks (const Editor& editor) { return editor.clipHoldTicks; }
     // The tick's step of the level glow and clip light, at a given time in seconds.
     static void takeOutputMeters (Editor& editor, double nowSeconds) { editor.takeOutputMeters (nowSeconds); }
+    // The time the window's constructor gives the meters' clock, as the display tick reads it.
+    static double meterClockSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
 
     static const scorvane::controls::KnobSpec& knobSpec (const Editor& editor, int k) { return editor.knobSpecs[(size_t) k]; }
     static juce::Slider& knobSlider (Editor& editor, int k) { return editor.knobSliders[(size_t) k]; }

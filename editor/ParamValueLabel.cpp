@@ -1,29 +1,13 @@
 #include "editor/ParamValueLabel.h"
 
 #include "editor/HostKeyboardFocus.h"
+#include "processor/ParameterText.h"
 
 #include <cmath>
 #include <optional>
 
 namespace scorvane::ui
 {
-namespace
-{
-    // Whether the text, after leading blanks, starts with a number: an optional sign, then digits
-    // or a decimal point and a digit, or an infinity. "nan" reads as a number to the framework but
-    // is none here, like "abc", an empty entry or blanks.
-    bool startsWithNumber (const juce::String& text)
-    {
-        auto rest = text.trimStart();
-        if (rest.startsWithChar ('-') || rest.startsWithChar ('+'))
-            rest = rest.substring (1);
-
-        return juce::CharacterFunctions::isDigit (rest[0])
-            || (rest[0] == '.' && juce::CharacterFunctions::isDigit (rest[1]))
-            || rest.startsWithIgnoreCase ("inf");
-    }
-} // namespace
-
 ParamValueLabel::ParamValueLabel() : juce::Label ({}, {}) {}
 
 ParamValueLabel::~ParamValueLabel() = default;
@@ -199,14 +183,11 @@ std::optional<float> ParamValueLabel::normalisedValueForTypedText() const
     if (parameter.getLabel() == "Hz")
     {
         // Frequencies may be typed in kilohertz: 2k, 2 kHz, 2K and 2khz all mean 2000 Hz.
-        const auto text = typed.trim().toLowerCase();
-        if (! startsWithNumber (text))
+        const auto typedHertz = ScorvaneParams::frequencyFromText (typed);
+        if (! typedHertz)
             return std::nullopt;
 
-        auto value = (float) text.getDoubleValue();
-
-        if (text.containsChar ('k'))
-            value *= 1000.0f;
+        auto value = (float) *typedHertz;
 
         if (valueFilter)
             value = valueFilter (value);
@@ -220,7 +201,7 @@ std::optional<float> ParamValueLabel::normalisedValueForTypedText() const
 
     // A choice is typed as its text, anything else as its leading number.
     const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter);
-    if (choice != nullptr ? ! choice->choices.contains (typed) : ! startsWithNumber (typed))
+    if (choice != nullptr ? ! choice->choices.contains (typed) : ! ScorvaneParams::leadingNumber (typed))
         return std::nullopt;
 
     const auto normalised = parameter.getValueForText (typed);

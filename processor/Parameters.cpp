@@ -1,6 +1,7 @@
 #include "processor/Parameters.h"
 
 #include "engine/curves/CurveFamilies.h"
+#include "processor/ParameterText.h"
 
 namespace ScorvaneParams
 {
@@ -39,13 +40,35 @@ namespace
         return { start, end, 0.1f, 1.0f };
     }
 
+    juce::String shortenedTo (const juce::String& text, int maximumLength)
+    {
+        return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+    }
+
+    // The framework's texts for a host, with two mends: a frequency is listed in whole hertz
+    // rather than with seven decimals, and a host's typed entry takes a decimal comma (and, for a
+    // frequency, kilohertz) as the window's value labels do. An entry with no number gives the
+    // range's start, as the framework's reading does.
+    juce::AudioParameterFloatAttributes textAttributes (const juce::String& label)
+    {
+        auto attributes = juce::AudioParameterFloatAttributes().withLabel (label);
+        if (label == "Hz")
+            return attributes
+                .withStringFromValueFunction ([] (float hertz, int maximumLength)
+                                              { return shortenedTo (frequencyHostText (hertz), maximumLength); })
+                .withValueFromStringFunction ([] (const juce::String& text)
+                                              { return (float) frequencyFromText (text).value_or (0.0); });
+
+        return attributes.withValueFromStringFunction ([] (const juce::String& text)
+                                                       { return (float) leadingNumber (text).value_or (0.0); });
+    }
+
     std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name,
                                                           juce::NormalisableRange<float> range, float defaultValue,
                                                           const juce::String& label)
     {
         return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, parameterVersionHint }, name, range,
-                                                            defaultValue,
-                                                            juce::AudioParameterFloatAttributes().withLabel (label));
+                                                            defaultValue, textAttributes (label));
     }
 
     juce::StringArray typeNamesOf (int family)

@@ -92,6 +92,12 @@ TEST_F (ValueLabels, TypedEntriesAreParsedClampedAndShownFormatted)
         { ScorvaneParams::driveID (0), inf, 24.0f, "24.0 dB" },
         { ScorvaneParams::outID (4), "-1e30", -24.0f, "-24.0 dB" },
         { ScorvaneParams::mixID (1), "50", 50.0f, "50.0 %" },
+        // A decimal comma reads as the point.
+        { ScorvaneParams::driveID (0), "2,5", 2.5f, "2.5 dB" },
+        { ScorvaneParams::outID (3), "-3,5 dB", -3.5f, "-3.5 dB" },
+        { ScorvaneParams::mixID (1), ",5", 0.5f, "0.5 %" },
+        { ScorvaneParams::lowCutID, "1,5k", 1500.0f, "1.50 kHz" },
+        { ScorvaneParams::hiID (4), " 12,25 kHz", 12250.0f, "12.25 kHz" },
         { ScorvaneParams::toneID, "-100", -100.0f, "-100.0 %" },
         // Choices: an exact match of a choice text.
         { ScorvaneParams::oversampleID, "2x", 1.0f, "2x" },
@@ -129,6 +135,7 @@ TEST_F (ValueLabels, EntriesWithoutAValueLeaveTheParameterAlone)
         { ScorvaneParams::lowCutID, 2000.0f, "k", "2.00 kHz" },     { ScorvaneParams::lowCutID, 2000.0f, "fast", "2.00 kHz" },
         { ScorvaneParams::highCutID, 5000.0f, "nan", "5.00 kHz" },  { ScorvaneParams::loID (3), 150.0f, ".k", "150 Hz" },
         { ScorvaneParams::oversampleID, 2.0f, "4X", "4x" },         { ScorvaneParams::oversampleID, 1.0f, "", "2x" },
+        { ScorvaneParams::driveID (0), 24.0f, ",", "24.0 dB" },     { ScorvaneParams::lowCutID, 2000.0f, "-,k", "2.00 kHz" },
     };
 
     for (const auto& c : cases)

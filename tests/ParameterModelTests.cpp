@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 // Owns the parameters of one layout, in creation order.
@@ -151,4 +153,57 @@ TEST_F (LayoutFixture, LinearRangesSnapToTenths)
     EXPECT_NEAR (byID ("m1drive").getNormalisableRange().snapToLegalValue (12.34f), 12.3f, 1e-5f);
     EXPECT_EQ (byID ("m1out").getNormalisableRange().snapToLegalValue (-30.0f), -24.0f);
     EXPECT_NEAR (byID ("tone").convertTo0to1 (50.0f), 0.75f, 1e-6f);
+}
+
+TEST_F (LayoutFixture, HostsListValuesAtThePrecisionTheyAreRead)
+{
+    // What a host shows in its lists and automation lanes beside the unit.
+    struct Case { const char* id; float value; const char* text; };
+    const Case cases[] = {
+        { "m1lo", 20.0f, "20" },        { "m2hi", 20000.0f, "20000" },  { "m3lo", 632.46f, "632" },
+        { "lowCut", 1234.5f, "1235" },  { "highCut", 4472.1f, "4472" }, { "m1drive", 12.3f, "12.3" },
+        { "m4out", -6.5f, "-6.5" },     { "tone", 0.0f, "0.0" },        { "m5mix", 100.0f, "100.0" },
+        { "oversample", 2.0f, "4x" },   { "m3var", 5.0f, "UK 4K" },     { "currentPresetIndex", 7.0f, "7" },
+    };
+    for (const auto& c : cases)
+    {
+        auto& parameter = byID (c.id);
+        EXPECT_EQ (parameter.getText (parameter.convertTo0to1 (c.value), 128), c.text) << c.id << " = " << c.value;
+    }
+}
+
+TEST_F (LayoutFixture, EveryValueTextReadsBackAsTheValueItShows)
+{
+    // A host's text entry of the text it lists gives the value listed, to the text's precision:
+    // whole hertz for frequencies, the 0.1 step for levels and percentages, exactly for choices.
+    for (auto* parameter : parameters)
+    {
+        const auto unit = parameter->getLabel();
+        const auto precision = unit == "Hz" ? 0.5f : (unit.isEmpty() ? 0.0f : 0.05f);
+        for (const auto normalised : { 0.0f, 0.013f, 0.25f, 0.5f, 0.61803f, 0.99f, 1.0f })
+        {
+            const auto text = parameter->getText (normalised, 128);
+            const auto readBack = parameter->getValueForText (text);
+            const auto shown = parameter->convertFrom0to1 (normalised);
+            EXPECT_EQ (parameter->getText (readBack, 128), text) << parameter->getParameterID() << " at " << normalised;
+            EXPECT_NEAR (parameter->convertFrom0to1 (readBack), shown, precision + std::abs (shown) * 1.0e-6f)
+                << parameter->getParameterID() << " '" << text << "'";
+        }
+    }
+}
+
+TEST_F (LayoutFixture, HostEntriesTakeADecimalCommaAndKilohertz)
+{
+    struct Case { const char* id; const char* typed; float value; };
+    const Case cases[] = {
+        { "m1drive", "2,5", 2.5f },       { "m2out", "-3,5 dB", -3.5f },   { "tone", " -12,3 % ", -12.3f },
+        { "m1lo", "1,5k", 1500.0f },      { "m1hi", "2.5 kHz", 2500.0f },  { "lowCut", "850", 850.0f },
+        { "highCut", "12,25K", 12250.0f }, { "m6lo", "3e3", 3000.0f },     { "m1mix", "abc", 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        auto& parameter = byID (c.id);
+        EXPECT_NEAR (parameter.convertFrom0to1 (parameter.getValueForText (c.typed)), c.value, std::abs (c.value) * 1.0e-5f + 1.0e-4f)
+            << c.id << " <- '" << c.typed << "'";
+    }
 }

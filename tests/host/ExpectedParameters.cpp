@@ -2,11 +2,11 @@
 
 namespace
 {
-// Texts of float parameters follow the framework's default formatting: one decimal on the
-// 0.1-step ranges, seven on the continuous frequency ranges.
+// Texts of float parameters as a host lists them beside the unit: one decimal on the 0.1-step
+// ranges, whole hertz on the frequency ranges.
 const juce::String steppedZeroText { "0.0" };
-const juce::String lowestHertzText { "20.0000000" };
-const juce::String highestHertzText { "20000.0000000" };
+const juce::String lowestHertzText { "20" };
+const juce::String highestHertzText { "20000" };
 
 ExpectedParameter floatParameter (juce::String id, juce::String name, float normalisedDefault, float defaultInUnits,
                                   juce::String defaultText)

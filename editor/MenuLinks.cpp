@@ -1,6 +1,7 @@
 #include "editor/MenuLinks.h"
 
 #include "editor/LinkLauncher.h"
+#include "editor/MessageBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -59,7 +60,7 @@ juce::URL helpAddress (const juce::File& folder)
 
 void showMessageAsync (const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Scorvane Ondrel", message);
+    scorvane::ui::showMessageBox (juce::MessageBoxIconType::InfoIcon, "Scorvane Ondrel", message, { "OK" });
 }
 
 void openMenuLink (MenuLink which, const juce::File& folder, TellUser tellUser)

@@ -1,6 +1,7 @@
 #include "editor/TaskbarComponent.h"
 
 #include "editor/MenuLinks.h"
+#include "editor/MessageBox.h"
 #include "editor/ResourceFolder.h"
 #include "presets/UserPresetFile.h"
 #include "processor/Parameters.h"
@@ -35,17 +36,16 @@ void deferWithChooser (juce::FileChooser* chooser, Step step)
 }
 
 // The alerts the bar shows by default. They are not tied to the bar, which may close (with the
-// editor) while one is up, and they use the framework's own look: the bar's draws no buttons.
+// editor) while one is up, and they carry their own look: the bar's draws no buttons.
 void showProblemInAlert (const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    scorvane::ui::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message, { "OK" });
 }
 
 void askToReplaceInAlert (const juce::String& question, std::function<void (bool replace)> answer)
 {
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace the preset?", question, "Replace",
-                                        "Cancel", nullptr,
-                                        juce::ModalCallbackFunction::create ([answer] (int result) { answer (result == 1); }));
+    scorvane::ui::showMessageBox (juce::MessageBoxIconType::QuestionIcon, "Replace the preset?", question, { "Replace", "Cancel" },
+                                  [answer] (int result) { answer (result == 1); });
 }
 } // namespace
 

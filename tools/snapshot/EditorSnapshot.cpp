@@ -11,6 +11,7 @@
 //
 //   ScorvaneSnapshot [--out=<folder>] [--skin=<folder>] [--check] [--compare=<folder>] [--scale=<factor>]
 
+#include "editor/MessageBox.h"
 #include "editor/SharedSkin.h"
 #include "presets/PresetManager.h"
 #include "tests/support/EditorProbe.h"
@@ -318,6 +319,50 @@ int writeOpenTextPictures (Editor& editor, const juce::File& out, const juce::St
     label.hideEditor (true);
     return failures;
 }
+
+// The message boxes the window shows (a preset that was not loaded, the question before a file is
+// replaced, where the manual is), each painted over the window's centre, where it opens over a
+// window that fills the screen.
+int writeMessageBoxPictures (Editor& editor, const juce::File& out, const juce::String& sizeName, float displayScale)
+{
+    struct Box
+    {
+        juce::MessageBoxIconType sign;
+        const char* name;
+        juce::String title, message;
+        juce::StringArray buttons;
+    };
+    const Box boxes[] = {
+        { juce::MessageBoxIconType::WarningIcon, "warning", "The preset was not loaded",
+          "/home/user/Documents/KR Scorvane Presets/Bright.scv\n\nThe file is not a preset of this plug-in.", { "OK" } },
+        { juce::MessageBoxIconType::QuestionIcon, "question", "Replace the preset?",
+          "Bright.scv already exists in /home/user/Documents/KR Scorvane Presets.\n\nPresets are saved with "
+          "the ending .scv, so saving as Bright.txt replaces it.", { "Replace", "Cancel" } },
+        { juce::MessageBoxIconType::InfoIcon, "info", "Scorvane Ondrel",
+          "Nothing on this system could open the manual.\n\nThe manual is here: /usr/share/doc/scorvane-ondrel/manual.html", { "OK" } },
+    };
+
+    int failures = 0;
+    for (const auto& b : boxes)
+    {
+        const auto box = std::make_unique<scorvane::ui::MessageBox> (b.sign, b.title, b.message, b.buttons);
+        auto picture = EditorProbe::render (editor, displayScale);
+        const auto boxPicture = box->createComponentSnapshot (box->getLocalBounds(), true, displayScale);
+        const auto at = ((editor.getLocalBounds().getCentre() - box->getLocalBounds().getCentre()).toFloat() * displayScale).toInt();
+        {
+            juce::Graphics g (picture);
+            g.drawImageAt (boxPicture, at.x, at.y);
+        }
+
+        const auto file = out.getChildFile ("editor-" + sizeName + "-message-" + b.name
+                                            + (displayScale != 1.0f ? "@" + juce::String (displayScale) + "x" : juce::String()) + ".png");
+        if (writePng (picture, file))
+            std::cout << "wrote " << file.getFullPathName() << "\n";
+        else
+            ++failures;
+    }
+    return failures;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -384,6 +429,8 @@ int main (int argc, char** argv)
 
             if (juce::String (state) == "default" && displayScale == 1.0f)
                 failures += writeOpenTextPictures (*editor, out, juce::String (size.width) + "x" + juce::String (size.height), check);
+            if (juce::String (state) == "default")
+                failures += writeMessageBoxPictures (*editor, out, juce::String (size.width) + "x" + juce::String (size.height), displayScale);
 
             // While learning, the overlay's message box covers the preset bar. (Checked on
             // pictures of scale 1, which the comparisons are made at.)

@@ -4,7 +4,8 @@
 # Manual item finds it; the web address, when set, is what it opens when the page is missing.
 # Without a help address, the Help item opens the manual too.
 
-# Build folders configured before these defaults were empty hold addresses that lead nowhere.
+# A build folder whose cache holds the placeholder addresses (scorvane.invalid, which lead nowhere)
+# drops them, so that the empty defaults apply.
 foreach(setting IN ITEMS MANUAL HELP)
     string(TOLOWER "${setting}" page)
     if(SCORVANE_${setting}_URL STREQUAL "https://scorvane.invalid/ondrel/${page}")

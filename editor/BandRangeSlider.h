@@ -6,8 +6,8 @@ namespace scorvane::ui
 {
 // A band slider's hot-spot: a two-value slider that takes clicks only on its track and near its
 // two thumbs, and never in the rows given to the labels above and below it, so that a click on a
-// value label beside it reaches the label. Its bounds stay as tall as before, so the thumbs keep
-// the travel the art is drawn for.
+// value label beside it reaches the label. Its bounds take in those rows, so the thumbs keep the
+// travel the art is drawn for.
 class BandRangeSlider : public juce::Slider
 {
 public:

@@ -111,7 +111,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         juce::ParameterID { oversampleID, parameterVersionHint }, oversampleName, oversampleChoices, 1));
     // The factory preset the state came from; -1, the default, when none made it (a new
     // instance, a reset, a user preset file), so that the preset bar names no preset that is not
-    // playing. Saved states carry the value, so older sessions keep theirs.
+    // playing. A saved state carries the value, so a session reopened keeps its own.
     parameters.push_back (std::make_unique<juce::AudioParameterInt> (
         juce::ParameterID { presetIndexID, parameterVersionHint }, "Preset Index", -1, 512, -1,
         juce::AudioParameterIntAttributes().withAutomatable (false)));

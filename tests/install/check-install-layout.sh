@@ -32,7 +32,7 @@ check_stripped() {
 
 check_exports() {
     if ! grep -qw "$2" <<< "$(readelf --dyn-syms --wide "$1")"; then
-        fail "$1 no longer exports $2"
+        fail "$1 does not export $2"
     fi
 }
 

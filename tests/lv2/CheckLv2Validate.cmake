@@ -95,7 +95,7 @@ endforeach()
 foreach(entry IN LISTS known)
     list(FIND findings "${entry}" at)
     if(at EQUAL -1)
-        message(STATUS "no longer reported, can be dropped from the known list: ${entry}")
+        message(STATUS "not reported, can be dropped from the known list: ${entry}")
     endif()
 endforeach()
 

@@ -75,6 +75,7 @@ double HalfBandCascade::groupDelayAtDc() const noexcept
 void HalfBandOversampler::prepare (int numStages, int numChannels, int maximumBlockSize)
 {
     jassert (numChannels >= 1 && numChannels <= maxChannels);
+    jassert (numStages == 1 || numStages == 2); // the up-sampling loop runs one or two stages
     channels = numChannels;
     stages.clear();
     stages.resize ((size_t) numStages);

@@ -2,66 +2,98 @@
 
 #if JUCE_LINUX || JUCE_BSD
  #include <X11/Xlib.h>
+ #include <dlfcn.h>
 #endif
 
-namespace scorvane::ui::hostfocus
+namespace scorvane::ui
 {
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-    // A connection of its own for the few requests below (the framework's is not reachable),
-    // opened once on the message thread when first needed and kept for the process.
-    struct Connection
+    // The Xlib calls used here, from the library the framework itself loads at run time: a
+    // plug-in that linked it would not load on a machine without it.
+    struct Xlib
     {
-        Connection() : display (XOpenDisplay (nullptr)) {}
-        ~Connection()
-        {
-            if (display != nullptr)
-                XCloseDisplay (display);
-        }
-        Connection (const Connection&) = delete;
-        Connection& operator= (const Connection&) = delete;
+        decltype (&::XOpenDisplay) openDisplay = nullptr;
+        decltype (&::XSetErrorHandler) setErrorHandler = nullptr;
+        decltype (&::XSync) sync = nullptr;
+        decltype (&::XQueryTree) queryTree = nullptr;
+        decltype (&::XFree) free = nullptr;
+        decltype (&::XInternAtom) internAtom = nullptr;
+        decltype (&::XGetWindowProperty) getWindowProperty = nullptr;
+        decltype (&::XGetInputFocus) getInputFocus = nullptr;
+        decltype (&::XGetWindowAttributes) getWindowAttributes = nullptr;
+        decltype (&::XSetInputFocus) setInputFocus = nullptr;
 
-        ::Display* display;
+        // A connection of its own for the few requests below (the framework's is not reachable),
+        // opened once on the message thread when first needed and kept for the process.
+        ::Display* display = nullptr;
+
+        Xlib()
+        {
+            void* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+            if (library == nullptr)
+                library = dlopen ("libX11.so", RTLD_LAZY | RTLD_LOCAL);
+            if (library == nullptr)
+                return;
+
+            const auto load = [library] (auto& function, const char* name)
+            {
+                function = reinterpret_cast<std::remove_reference_t<decltype (function)>> (dlsym (library, name));
+                return function != nullptr;
+            };
+
+            const auto complete = load (openDisplay, "XOpenDisplay") && load (setErrorHandler, "XSetErrorHandler")
+                                  && load (sync, "XSync") && load (queryTree, "XQueryTree") && load (free, "XFree")
+                                  && load (internAtom, "XInternAtom") && load (getWindowProperty, "XGetWindowProperty")
+                                  && load (getInputFocus, "XGetInputFocus")
+                                  && load (getWindowAttributes, "XGetWindowAttributes")
+                                  && load (setInputFocus, "XSetInputFocus");
+
+            // The library stays loaded for the process, as the connection does.
+            if (complete)
+                display = openDisplay (nullptr);
+        }
     };
 
-    ::Display* sharedDisplay()
+    // The loaded library with an open connection, or nothing (no library, no display).
+    const Xlib* xlib()
     {
-        static Connection connection;
-        return connection.display;
+        static const Xlib loaded;
+        return loaded.display != nullptr ? &loaded : nullptr;
     }
 
     // Requests about windows another client may destroy at any time are made with X errors
     // ignored, so that a vanished window costs nothing but the request.
     struct IgnoredErrors
     {
-        explicit IgnoredErrors (::Display* d) : display (d), previous (XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; })) {}
+        explicit IgnoredErrors (const Xlib& x) : x11 (x), previous (x.setErrorHandler ([] (::Display*, XErrorEvent*) { return 0; })) {}
         ~IgnoredErrors()
         {
-            XSync (display, False);
-            XSetErrorHandler (previous);
+            x11.sync (x11.display, False);
+            x11.setErrorHandler (previous);
         }
         IgnoredErrors (const IgnoredErrors&) = delete;
         IgnoredErrors& operator= (const IgnoredErrors&) = delete;
 
-        ::Display* display;
+        const Xlib& x11;
         XErrorHandler previous;
     };
 
-    ::Window parentOf (::Display* display, ::Window window)
+    ::Window parentOf (const Xlib& x, ::Window window)
     {
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        if (x.queryTree (x.display, window, &root, &parent, &children, &count) == 0)
             return 0;
         if (children != nullptr)
-            XFree (children);
+            x.free (children);
         return parent == root ? 0 : parent;
     }
 
-    bool isManagedClient (::Display* display, ::Window window)
+    bool isManagedClient (const Xlib& x, ::Window window)
     {
-        const auto wmState = XInternAtom (display, "WM_STATE", True);
+        const auto wmState = x.internAtom (x.display, "WM_STATE", True);
         if (wmState == 0)
             return false;
 
@@ -69,31 +101,31 @@ namespace
         int format = 0;
         unsigned long items = 0, remaining = 0;
         unsigned char* data = nullptr;
-        const auto found = XGetWindowProperty (display, window, wmState, 0, 0, False, AnyPropertyType, &type, &format,
-                                               &items, &remaining, &data) == 0 // Success
+        const auto found = x.getWindowProperty (x.display, window, wmState, 0, 0, False, AnyPropertyType, &type, &format,
+                                                &items, &remaining, &data) == 0 // Success
                            && type != 0;
         if (data != nullptr)
-            XFree (data);
+            x.free (data);
         return found;
     }
 
     // The top-level window holding `window`: the first ancestor a window manager manages, or the
     // last one below the root where none does.
-    ::Window topLevelOf (::Display* display, ::Window window)
+    ::Window topLevelOf (const Xlib& x, ::Window window)
     {
         auto top = window;
-        for (auto w = window; w != 0; w = parentOf (display, w))
+        for (auto w = window; w != 0; w = parentOf (x, w))
         {
             top = w;
-            if (isManagedClient (display, w))
+            if (isManagedClient (x, w))
                 break;
         }
         return top;
     }
 
-    bool isSameOrInside (::Display* display, ::Window window, ::Window ancestor)
+    bool isSameOrInside (const Xlib& x, ::Window window, ::Window ancestor)
     {
-        for (auto w = window; w != 0; w = parentOf (display, w))
+        for (auto w = window; w != 0; w = parentOf (x, w))
             if (w == ancestor)
                 return true;
         return false;
@@ -105,65 +137,150 @@ namespace
         return peer != nullptr ? (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
     }
 
-    ::Window inputFocus (::Display* display)
+    ::Window inputFocus (const Xlib& x)
     {
         ::Window focus = 0;
         int revert = 0;
-        XGetInputFocus (display, &focus, &revert);
+        x.getInputFocus (x.display, &focus, &revert);
         return focus == PointerRoot ? 0 : focus;
     }
 
-    bool exists (::Display* display, ::Window window)
+    bool isViewable (const Xlib& x, ::Window window)
     {
         XWindowAttributes attributes;
-        return window != 0 && XGetWindowAttributes (display, window, &attributes) != 0
+        return window != 0 && x.getWindowAttributes (x.display, window, &attributes) != 0
                && attributes.map_state == IsViewable;
     }
+
+    ::Window rootOf (const Xlib& x, ::Window window)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (x.queryTree (x.display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
+            x.free (children);
+        return root;
+    }
+
+    // Who holds the input focus, seen from the editor holding `component`.
+    struct FocusHolder
+    {
+        enum class Kind
+        {
+            unknown, // no display, or the editor has no window
+            editor,  // the editor's window or one inside it
+            other,   // a window outside the editor, the host's mostly
+            nobody   // none, the pointer's, or the root window (after a menu of the editor closed)
+        };
+        Kind kind = Kind::unknown;
+        ::Window window = 0;
+    };
+
+    FocusHolder focusHolder (const Xlib& x, ::Window editorWindow)
+    {
+        const auto focus = inputFocus (x);
+        if (focus == 0 || focus == rootOf (x, editorWindow))
+            return { FocusHolder::Kind::nobody, 0 };
+        return { isSameOrInside (x, focus, editorWindow) ? FocusHolder::Kind::editor : FocusHolder::Kind::other, focus };
+    }
+
+    FocusHolder focusHolder (juce::Component& component)
+    {
+        const auto editorWindow = editorWindowOf (component);
+        const auto* x = editorWindow != 0 ? xlib() : nullptr;
+        if (x == nullptr)
+            return {};
+
+        const IgnoredErrors quietly (*x);
+        return focusHolder (*x, editorWindow);
+    }
+
+    // Gives the input focus to the host if the editor holding `component` has it, or nobody has
+    // it: to `hostFocus` when that window is still there, else to the host's top-level window.
+    void giveBackToHost (juce::Component& component, unsigned long hostFocus)
+    {
+        const auto editorWindow = editorWindowOf (component);
+        const auto* x = editorWindow != 0 ? xlib() : nullptr;
+        if (x == nullptr)
+            return;
+
+        const IgnoredErrors quietly (*x);
+        if (focusHolder (*x, editorWindow).kind == FocusHolder::Kind::other)
+            return; // the host has it, or the user has moved on: the focus is not the editor's to give
+
+        const auto host = topLevelOf (*x, editorWindow);
+        if (host == editorWindow)
+            return; // the editor is a window of its own
+
+        const auto target = isViewable (*x, (::Window) hostFocus) ? (::Window) hostFocus : host;
+        x->setInputFocus (x->display, target, RevertToParent, CurrentTime);
+    }
 } // namespace
-
-unsigned long focusOutsideEditor (juce::Component& component)
-{
-    const auto editorWindow = editorWindowOf (component);
-    if (editorWindow == 0)
-        return 0;
-
-    auto* display = sharedDisplay();
-    if (display == nullptr)
-        return 0;
-
-    const IgnoredErrors quietly (display);
-    const auto focus = inputFocus (display);
-    return focus != 0 && ! isSameOrInside (display, focus, editorWindow) ? focus : 0;
-}
-
-void giveBackToHost (juce::Component& component, unsigned long hostFocus)
-{
-    const auto editorWindow = editorWindowOf (component);
-    if (editorWindow == 0)
-        return;
-
-    auto* display = sharedDisplay();
-    if (display == nullptr)
-        return;
-
-    const IgnoredErrors quietly (display);
-    const auto host = topLevelOf (display, editorWindow);
-    if (host == editorWindow)
-        return; // the editor is a window of its own
-
-    const auto focus = inputFocus (display);
-    if (focus == 0 || ! isSameOrInside (display, focus, editorWindow))
-        return; // the user has moved on; the focus is not the editor's to give
-
-    const auto target = exists (display, (::Window) hostFocus) ? (::Window) hostFocus : host;
-    XSetInputFocus (display, target, RevertToParent, CurrentTime);
-}
 #else
-unsigned long focusOutsideEditor (juce::Component&)
+namespace
 {
-    return 0;
+    struct FocusHolder
+    {
+        enum class Kind { unknown, editor, other, nobody };
+        Kind kind = Kind::unknown;
+        unsigned long window = 0;
+    };
+    FocusHolder focusHolder (juce::Component&) { return {}; }
+    void giveBackToHost (juce::Component&, unsigned long) {}
+} // namespace
+#endif
+
+HostKeyboardFocus::HostKeyboardFocus (juce::Component& editorToWatch, std::function<bool()> needsKeysNow)
+    : editor (editorToWatch), needsKeys (std::move (needsKeysNow))
+{
+    editor.addMouseListener (this, true);
 }
 
-void giveBackToHost (juce::Component&, unsigned long) {}
-#endif
-} // namespace scorvane::ui::hostfocus
+HostKeyboardFocus::~HostKeyboardFocus()
+{
+    editor.removeMouseListener (this);
+    masterReference.clear();
+}
+
+void HostKeyboardFocus::noteHostFocus()
+{
+    const auto holder = focusHolder (editor);
+    if (holder.kind == FocusHolder::Kind::other)
+        hostFocus = holder.window;
+    else if (holder.kind == FocusHolder::Kind::nobody)
+        handBackUnlessNeeded(); // a menu of the editor took it and, closing, left it to nobody
+}
+
+void HostKeyboardFocus::handBackUnlessNeeded()
+{
+    if (handBackPending)
+        return;
+
+    handBackPending = true;
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<HostKeyboardFocus> (this)]
+                                     {
+                                         if (auto* self = weak.get())
+                                             self->handBackNow();
+                                     });
+}
+
+void HostKeyboardFocus::handBackNow()
+{
+    handBackPending = false;
+    if (! (needsKeys && needsKeys()))
+        giveBackToHost (editor, hostFocus);
+}
+
+void HostKeyboardFocus::mouseEnter (const juce::MouseEvent&)
+{
+    // The pointer reaches a control before it can click it: where the host keeps the keyboard
+    // focus is noted while it is still there. The pointer also comes back over the editor when a
+    // menu of the editor closes.
+    noteHostFocus();
+}
+
+void HostKeyboardFocus::mouseUp (const juce::MouseEvent&)
+{
+    // The press took the focus; a click or drag that opened nothing needing keys gives it back.
+    handBackUnlessNeeded();
+}
+} // namespace scorvane::ui

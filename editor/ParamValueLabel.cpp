@@ -1,6 +1,5 @@
 #include "editor/ParamValueLabel.h"
 
-#include "editor/HostKeyboardFocus.h"
 #include "processor/ParameterText.h"
 
 #include <cmath>
@@ -130,35 +129,7 @@ void ParamValueLabel::editorAboutToBeHidden (juce::TextEditor* entry)
         toBehind (siblingAboveBeforeEntry.getComponent());
     siblingAboveBeforeEntry = nullptr;
 
-    // Inside a host the entry was typed with the input focus taken from the host's window; the
-    // host's shortcuts work again once it has it back.
-    hostfocus::giveBackToHost (*this, (unsigned long) hostFocusBeforeEntry);
-
     juce::Label::editorAboutToBeHidden (entry);
-}
-
-void ParamValueLabel::mouseEnter (const juce::MouseEvent& event)
-{
-    // The pointer reaches a label before it can double-click it: where the host keeps the
-    // keyboard focus is noted while it is still there.
-    if (const auto hostFocus = hostfocus::focusOutsideEditor (*this))
-        hostFocusBeforeEntry = hostFocus;
-
-    juce::Label::mouseEnter (event);
-}
-
-void ParamValueLabel::focusGained (FocusChangeType cause)
-{
-    // Inside a host the window system's news of the focus the click took can arrive after the
-    // entry box opened; the framework then hands the keyboard back to the label that was clicked,
-    // and the open box would never see a key. The label passes it on to its box.
-    if (auto* entry = getCurrentTextEditor())
-    {
-        entry->grabKeyboardFocus();
-        return;
-    }
-
-    juce::Label::focusGained (cause);
 }
 
 void ParamValueLabel::moved()

@@ -34,8 +34,6 @@ protected:
     juce::TextEditor* createEditorComponent() override;
     void editorShown (juce::TextEditor*) override;
     void editorAboutToBeHidden (juce::TextEditor*) override;
-    void mouseEnter (const juce::MouseEvent& event) override;
-    void focusGained (FocusChangeType cause) override;
     void moved() override;
     void resized() override;
 
@@ -53,10 +51,6 @@ private:
     juce::Rectangle<int> placeBeforeEntry, placeDuringEntry;
     bool grownForEntry = false;
     juce::Component::SafePointer<juce::Component> siblingAboveBeforeEntry;
-
-    // The host's window that held the keyboard focus when the pointer last came over the label,
-    // where it goes back after an entry (an X window id; 0 while unknown).
-    juce::uint64 hostFocusBeforeEntry = 0;
 
     juce::RangedAudioParameter* attachedParameter = nullptr;
     // The normalised value the text was last written for; none yet.

@@ -93,6 +93,8 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         standaloneScreenFit = std::make_unique<scorvane::ui::StandaloneScreenFit> (
             *this, juce::Point<int> (minimumWidth, minimumHeight), juce::Point<int> (maximumWidth, maximumHeight));
+    else
+        lendHostKeyboard();
 
     startOutputMeters (steadySeconds());
     displayClockMembership = scorvane::ui::DisplayClock::Membership (*displayClock, [this] { displayTick(); });
@@ -530,6 +532,7 @@ void KRScorvaneAudioProcessorEditor::repaintArtChangedSince (const ArtState& bef
 void KRScorvaneAudioProcessorEditor::displayTick()
 {
     applyPendingChangesFromOtherThreads();
+    keepKeyboardWithWhatNeedsIt();
 
     // The levels change only when a block was consumed, so only then does the curve need drawing.
     if (magnitudeDisplay != nullptr && magnitudeDisplay->analyzer->nextFFTBlockReady.load (std::memory_order_acquire))

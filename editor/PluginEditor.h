@@ -5,6 +5,7 @@
 #include "editor/DisplayClock.h"
 #include "editor/FilmstripAssets.h"
 #include "editor/FilmstripFrameCache.h"
+#include "editor/HostKeyboardFocus.h"
 #include "editor/KnobSpec.h"
 #include "editor/MagnitudeDisplay.h"
 #include "editor/MenuComboLookAndFeel.h"
@@ -198,6 +199,14 @@ private:
 
     // Only in the Standalone app: its window stays within the screen.
     std::unique_ptr<scorvane::ui::StandaloneScreenFit> standaloneScreenFit;
+
+    // What needs the keyboard right now: the learn overlay or an open value entry; none mostly.
+    juce::Component* componentTakingKeys() const;
+    // On every display tick: what needs the keyboard has it whenever the keyboard is this window's.
+    void keepKeyboardWithWhatNeedsIt();
+    // Inside a host: the host's keyboard is the window's only while something in it needs keys.
+    void lendHostKeyboard();
+    std::unique_ptr<scorvane::ui::HostKeyboardFocus> hostKeyboard;
 
     // The window's place on the process's display clock; left first when the window closes.
     juce::SharedResourcePointer<scorvane::ui::DisplayClock> displayClock;

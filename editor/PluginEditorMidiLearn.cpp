@@ -7,6 +7,11 @@ void KRScorvaneAudioProcessorEditor::startMidiLearn()
     auto& manager = processor.midiLearnManager;
     manager.beginLearning();
 
+    // The overlay takes the keyboard for Escape (from a menu, without a click into the window):
+    // where the host keeps it is noted first, to go back there when learning ends.
+    if (hostKeyboard != nullptr)
+        hostKeyboard->noteHostFocus();
+
     midiLearnOverlay = std::make_unique<MidiLearnOverlay> (
         manager,
         [this] (juce::Point<int> position) { return parameterIdAt (position); },
@@ -40,7 +45,11 @@ void KRScorvaneAudioProcessorEditor::updateMidiLearnOverlay()
         return;
 
     if (processor.midiLearnManager.learnState == LearnState::idle)
+    {
         midiLearnOverlay.reset();
+        if (hostKeyboard != nullptr)
+            hostKeyboard->handBackUnlessNeeded();
+    }
     else
         midiLearnOverlay->refresh();
 }

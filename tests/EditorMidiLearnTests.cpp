@@ -213,6 +213,32 @@ TEST_F (EditorMidiLearn, EscapeEndsLearningInEveryStateOfTheOverlay)
     EXPECT_EQ (manager.copyMappings(), (std::vector<Mapping> { { 40, 1, ScorvaneParams::driveID (0) } }));
 }
 
+// Learning starts from a menu; in the Standalone app and inside a host alike the window system's
+// news of the focus can come after the menu closed, and the framework then hands the keyboard to
+// the component that had it before. From the next display tick Escape reaches the overlay.
+TEST_F (EditorMidiLearn, EscapeEndsLearningFromTheMomentItStarts)
+{
+    if (! showOnDesktop())
+        GTEST_SKIP() << "needs an X display";
+    auto* peer = editor->getPeer();
+    ASSERT_TRUE (runMessageLoopUntil ([peer] { peer->grabFocus(); return peer->isFocused(); }));
+
+    auto& hadItBefore = EditorProbe::knobLabel (*editor, 0);
+    hadItBefore.grabKeyboardFocus();
+    // The menu that starts learning has the window system's focus...
+    peer->handleFocusLoss();
+    editor->startMidiLearn();
+    ASSERT_NE (overlay(), nullptr);
+    // ...and the news that the window has it again comes after learning started.
+    peer->handleFocusGain();
+    ASSERT_TRUE (hadItBefore.hasKeyboardFocus (false));
+    EditorProbe::tick (*editor);
+    EXPECT_TRUE (overlay()->hasKeyboardFocus (true));
+
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (manager.learnState, LearnState::idle);
+}
+
 TEST_F (EditorMidiLearn, ClearingDropsEveryBindingAtOnceAndLeavesLearningAlone)
 {
     learnMapping (manager, 7, 1, ScorvaneParams::toneID);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace juce
 {
@@ -60,70 +61,136 @@ void dispatchUntil (const std::function<bool()>& condition)
 
 using HostedEditorTyping = HostedPluginTest;
 
-TEST_P (HostedEditorTyping, AValueTypedIntoThePluginWindowReachesItsParameterAndTheHostGetsItsKeysBack)
+// The plug-in's window inside the test's host window, shown and framed, with the host's keyboard
+// focus where its embedding keeps it; points are given on the 1920 x 1080 design of the window.
+class HostedPluginWindow
 {
-    if (juce::SystemStats::getEnvironmentVariable ("SCORVANE_WINDOW_MANAGER", {}).isEmpty())
-        GTEST_SKIP() << "needs a display with a window manager (tools/with-window-manager.sh)";
+public:
+    explicit HostedPluginWindow (std::unique_ptr<juce::AudioProcessorEditor> window)
+        : pluginWindow (std::move (window)), host (*pluginWindow)
+    {
+        host.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
+        host.setVisible (true);
+        host.toFront (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+        // On a busy machine the window manager may frame the window later than that.
+        dispatchUntil ([this] { return static_cast<bool> (host.getPeer()->getFrameSizeIfPresent()); });
+    }
 
-    ASSERT_TRUE (plugin().prepare (defaultSampleRate, defaultBlockSize));
-    plugin().settleUntil ([] { return false; });
-    auto& drive = parameter ("m1drive");
-    // The host's text of the value: "6.0" through VST3, "6" through LV2.
-    const auto driveIsSix = [&drive] { return std::abs (drive.getCurrentValueAsText().getFloatValue() - 6.0f) < 0.05f; };
-    ASSERT_FALSE (driveIsSix());
-
-    std::unique_ptr<juce::AudioProcessorEditor> pluginWindow (plugin().processor().createEditorIfNeeded());
-    ASSERT_NE (pluginWindow, nullptr);
-    HostWindow host (*pluginWindow);
-    host.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
-    host.setVisible (true);
-    host.toFront (true);
-    auto* messageManager = juce::MessageManager::getInstance();
-    messageManager->runDispatchLoopUntil (1500);
-    // On a busy machine the window manager may frame the window later than that.
-    dispatchUntil ([&host] { return static_cast<bool> (host.getPeer()->getFrameSizeIfPresent()); });
+    ~HostedPluginWindow()
+    {
+        // As the window test does: the X embedding's deferred calls run out before the plug-in's
+        // window goes, then the host's.
+        scorvane::testing::drainEmbeddingDeferredCalls();
+        pluginWindow.reset();
+        scorvane::testing::drainEmbeddingDeferredCalls();
+        host.removeFromDesktop();
+        scorvane::testing::drainEmbeddingDeferredCalls();
+    }
 
     // While a plug-in's window is embedded the framework's host keeps the input focus on a small
     // window of its own, and puts it there whenever the window manager hands it the focus. On a
     // busy machine that hand-over can come before the embedding exists and leave the focus on the
     // top-level window, where keys under a pointer resting on the plug-in's window go to the
     // plug-in: the host's keys could not come back. The test starts from the usual place.
-    const auto hostKeyWindow = juce::juce_getCurrentFocusWindow (host.getPeer());
-    ASSERT_NE (hostKeyWindow, 0u);
-    ASSERT_TRUE (runXdotool ({ "windowfocus", "--sync", juce::String (hostKeyWindow) }));
+    bool focusWhereTheHostKeepsIt()
+    {
+        const auto hostKeyWindow = juce::juce_getCurrentFocusWindow (host.getPeer());
+        return hostKeyWindow != 0 && runXdotool ({ "windowfocus", "--sync", juce::String (hostKeyWindow) });
+    }
 
-    // The Tube module's DRIVE value, at (292.5, 226) on the 1920 x 1080 design of the window. The
-    // point is given in the host window's own coordinates, which the X server places where that
-    // window is when the pointer moves, whatever the framework has heard of its position yet.
-    const auto scale = (float) pluginWindow->getWidth() / 1920.0f;
-    const auto value = host.getLocalPoint (pluginWindow.get(), juce::Point<float> (292.5f, 226.0f) * scale).roundToInt();
-    const auto hostWindow = juce::String ((juce::pointer_sized_uint) host.getPeer()->getNativeHandle());
-    // The double-click and each key are followed by a pixel's move of the pointer, as a hand on
-    // the mouse does: the framework reads its X connection when data arrives there, and events
-    // that its painting has already read off the connection wait for the next arrival.
-    ASSERT_TRUE (runXdotool ({ "mousemove", "--window", hostWindow, juce::String (value.x), juce::String (value.y), "sleep", "0.3",
-                               "click", "--repeat", "2", "--delay", "80", "1", "mousemove_relative", "--", "1", "0" }));
-    messageManager->runDispatchLoopUntil (800);
-    ASSERT_TRUE (runXdotool ({ "type", "--delay", "60", "6", "mousemove_relative", "--", "-1", "0" }));
-    messageManager->runDispatchLoopUntil (300);
-    ASSERT_TRUE (runXdotool ({ "key", "Return", "mousemove_relative", "--", "1", "0" }));
+    // The point is given in the host window's own coordinates, which the X server places where
+    // that window is when the pointer moves, whatever the framework has heard of its position yet.
+    juce::StringArray moveTo (juce::Point<float> designPoint) const
+    {
+        const auto scale = (float) pluginWindow->getWidth() / 1920.0f;
+        const auto point = host.getLocalPoint (pluginWindow.get(), designPoint * scale).roundToInt();
+        const auto hostWindow = juce::String ((juce::pointer_sized_uint) host.getPeer()->getNativeHandle());
+        return { "mousemove", "--window", hostWindow, juce::String (point.x), juce::String (point.y), "sleep", "0.3" };
+    }
 
-    EXPECT_TRUE (plugin().settleUntil (driveIsSix))
-        << "the drive shows " << drive.getCurrentValueAsText();
+    // Double-clicks the value label at a point, types the text and ends the entry with a key. The
+    // double-click and each key are followed by a pixel's move of the pointer, as a hand on the
+    // mouse does: the framework reads its X connection when data arrives there, and events that
+    // its painting has already read off the connection wait for the next arrival.
+    bool typeInto (juce::Point<float> labelCentre, const juce::String& text, const juce::String& endKey)
+    {
+        auto clicks = moveTo (labelCentre);
+        clicks.addArray ({ "click", "--repeat", "2", "--delay", "80", "1", "mousemove_relative", "--", "1", "0" });
+        if (! runXdotool (clicks))
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
+        if (! runXdotool ({ "type", "--delay", "60", "--", text, "mousemove_relative", "--", "-1", "0" }))
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        return runXdotool ({ "key", endKey, "mousemove_relative", "--", "1", "0" });
+    }
+
+    // Presses the host's space key with the pointer where it is, and tells whether the host got it.
+    bool hostGetsItsKey()
+    {
+        const auto before = host.spacePresses;
+        if (! runXdotool ({ "sleep", "0.3", "key", "space", "mousemove_relative", "--", "-1", "0" }))
+            return false;
+        dispatchUntil ([this, before] { return host.spacePresses > before; });
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        return host.spacePresses == before + 1;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> pluginWindow;
+    HostWindow host;
+};
+
+// Where things are on the window's 1920 x 1080 design.
+const juce::Point<float> tubeDriveLabel { 292.5f, 226.0f }, tubeOutLabel { 557.0f, 226.0f }, tapeDriveLabel { 255.0f, 559.0f };
+const juce::Point<float> tubeMixKnob { 423.5f, 281.0f }, background { 60.0f, 540.0f };
+
+TEST_P (HostedEditorTyping, ValuesTypedIntoLabelsOneAfterAnotherReachTheirParametersAndTheHostGetsItsKeysBack)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("SCORVANE_WINDOW_MANAGER", {}).isEmpty())
+        GTEST_SKIP() << "needs a display with a window manager (tools/with-window-manager.sh)";
+
+    ASSERT_TRUE (plugin().prepare (defaultSampleRate, defaultBlockSize));
+    plugin().settleUntil ([] { return false; });
+    // The host's text of a value: "6.0" through VST3, "6" through LV2.
+    const auto reads = [this] (const char* id, float expected)
+    {
+        return [&parameter = parameter (id), expected]
+        { return std::abs (parameter.getCurrentValueAsText().getFloatValue() - expected) < 0.05f; };
+    };
+
+    std::unique_ptr<juce::AudioProcessorEditor> pluginWindow (plugin().processor().createEditorIfNeeded());
+    ASSERT_NE (pluginWindow, nullptr);
+    HostedPluginWindow window (std::move (pluginWindow));
+    ASSERT_TRUE (window.focusWhereTheHostKeepsIt());
+
+    // Three labels in a row, one of them twice, the second time ended with Escape: that changes
+    // nothing, which shows once the next label's value has arrived.
+    ASSERT_TRUE (window.typeInto (tubeDriveLabel, "6", "Return"));
+    EXPECT_TRUE (plugin().settleUntil (reads ("m1drive", 6.0f))) << "Tube DRIVE shows " << parameter ("m1drive").getCurrentValueAsText();
+    ASSERT_TRUE (window.typeInto (tubeOutLabel, "-3", "Return"));
+    EXPECT_TRUE (plugin().settleUntil (reads ("m1out", -3.0f))) << "Tube OUT shows " << parameter ("m1out").getCurrentValueAsText();
+    ASSERT_TRUE (window.typeInto (tubeOutLabel, "12", "Escape"));
+    ASSERT_TRUE (window.typeInto (tapeDriveLabel, "9", "Return"));
+    EXPECT_TRUE (plugin().settleUntil (reads ("m2drive", 9.0f))) << "Tape DRIVE shows " << parameter ("m2drive").getCurrentValueAsText();
+    EXPECT_TRUE (reads ("m1out", -3.0f)()) << "the entry ended with Escape left Tube OUT at " << parameter ("m1out").getCurrentValueAsText();
 
     // The pointer still rests on the plug-in's window.
-    ASSERT_TRUE (runXdotool ({ "sleep", "0.3", "key", "space", "mousemove_relative", "--", "-1", "0" }));
-    dispatchUntil ([&host] { return host.spacePresses > 0; });
-    messageManager->runDispatchLoopUntil (300);
-    EXPECT_EQ (host.spacePresses, 1) << "after the entry the host's own shortcut did not reach the host";
+    EXPECT_TRUE (window.hostGetsItsKey()) << "after the entries the host's own shortcut did not reach the host";
 
-    // As the window test does: the X embedding's deferred calls run out before the plug-in's
-    // window goes, then the host's.
-    scorvane::testing::drainEmbeddingDeferredCalls();
-    pluginWindow.reset();
-    scorvane::testing::drainEmbeddingDeferredCalls();
-    host.removeFromDesktop();
-    scorvane::testing::drainEmbeddingDeferredCalls();
+    // A drag of a knob and a click on the background need no keys: the host keeps them.
+    const auto mixBefore = parameter ("m1mix").getValue();
+    auto drag = window.moveTo (tubeMixKnob);
+    drag.addArray ({ "mousedown", "1", "sleep", "0.1", "mousemove_relative", "--", "0", "-20", "sleep", "0.1",
+                     "mousemove_relative", "--", "0", "-20", "sleep", "0.1", "mouseup", "1" });
+    ASSERT_TRUE (runXdotool (drag));
+    EXPECT_TRUE (plugin().settleUntil ([&] { return parameter ("m1mix").getValue() != mixBefore; })) << "the drag did not move Tube MIX";
+    EXPECT_TRUE (window.hostGetsItsKey()) << "after a knob drag the host's own shortcut did not reach the host";
+
+    auto click = window.moveTo (background);
+    click.addArray ({ "click", "1", "mousemove_relative", "--", "1", "0" });
+    ASSERT_TRUE (runXdotool (click));
+    EXPECT_TRUE (window.hostGetsItsKey()) << "after a click on the background the host's own shortcut did not reach the host";
 }
 
 SCORVANE_INSTANTIATE_FOR_BOTH_FORMATS (HostedEditorTyping);

@@ -40,25 +40,30 @@ namespace
 
 void AntiderivativeTable::integrate (algorithms::CurveFunction curve) noexcept
 {
-    values[0] = 0.0f;
+    // Every point lies exactly on a float: (k - 4096) * 3 fits in 24 bits.
+    for (int k = 0; k < numPoints; ++k)
+        values[(size_t) (2 * k + 1)] = curve ((float) (k - zeroPoint) * step);
+
+    const auto trapezoid = [this] (int k) { return 0.5 * ((double) curveAt (k) + (double) curveAt (k + 1)) * (double) step; };
+
+    values[(size_t) (2 * zeroPoint)] = 0.0f;
 
     double sum = 0.0;
-    double previousX = -12.0;
-
-    for (int k = 1; k < numPoints; ++k)
+    for (int k = zeroPoint; k < numPoints - 1; ++k)
     {
-        const double x = (double) k * (double) step - 12.0;
-        const double midpoint = (previousX + x) * 0.5;
-        const float y = curve ((float) midpoint);
-        sum = sum + (double) y * (double) step;
-        values[(size_t) k] = (float) sum;
-        previousX = x;
+        sum += trapezoid (k);
+        values[(size_t) (2 * (k + 1))] = (float) sum;
     }
 
-    curveAtMinus12 = curve (-12.0f);
-    curveAtPlus12 = curve (12.0f);
-    curveAtPositiveZero = curve (0.0f);
-    curveAtNegativeZero = curve (-0.0f);
+    sum = 0.0;
+    for (int k = zeroPoint - 1; k >= 0; --k)
+    {
+        sum -= trapezoid (k);
+        values[(size_t) (2 * k)] = (float) sum;
+    }
+
+    curveAtMinus12 = curveAt (0);
+    curveAtPlus12 = curveAt (numPoints - 1);
 }
 
 const AntiderivativeTable& antiderivativeTableFor (int family, int variant) noexcept

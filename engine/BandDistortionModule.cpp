@@ -21,16 +21,22 @@ constexpr float highEdgeLimit = 0.95f; // of the Nyquist frequency
 constexpr float narrowestBand = 1.05f; // high edge over low edge
 constexpr double rampSeconds = 0.02;
 
-// Below this step between two driven samples the antiderivative difference is mostly rounding
-// noise, so the curve is evaluated at the midpoint instead.
-constexpr float smallestStep = 0.0001f;
+using Table = scorvane::AntiderivativeTable;
+
+// Up to this step between two driven samples the shaped sample is the interpolated curve at the
+// midpoint. Within one interval of the table that is exactly the mean the antiderivative
+// difference gives, without the rounding of a difference divided by a small step; above it the
+// difference is well conditioned (its rounding over the step stays near -140 dB of the signal).
+constexpr float smallestStep = Table::step;
 
 // Within this range every shaped sample is a finite number (see the zero-mix shortcut).
 constexpr float moderateLimit = 1.0e6f;
 
-using Table = scorvane::AntiderivativeTable;
 constexpr float tableEnd = Table::range;
-constexpr int lastInterval = Table::numPoints - 2;
+constexpr float pointsPerUnit = 1.0f / Table::step;
+constexpr float halfPointsPerUnit = 0.5f / Table::step;
+constexpr float pointsEachSide = (float) Table::zeroPoint;
+constexpr int lastInterval = Table::lastInterval;
 
 struct BandEdges
 {
@@ -61,102 +67,167 @@ int roundUpToVectors (int numSamples) noexcept
 }
 
 //==============================================================================
-// The antiderivative F of the selected curve: the table inside [-12, 12], beyond it a straight
-// line with the curve's end value as slope.
+// The selected curve as the table holds it: straight lines between the points, beyond +-12 the
+// end values. Its antiderivative F is exact for those lines (quadratic within an interval) and
+// beyond the table a straight line with the end value as slope.
+//
+// F is kept in two parts: the stored value at a point (or at a table end) and the small rest up
+// to v. A difference of F takes the stored values' difference on its own (no product is involved,
+// so contracted multiply-adds cannot change it) and adds the rests' difference, whose rounding is
+// as small as the rests.
 struct Antiderivative
 {
-    const float* table;
+    const float* table; // pairs of antiderivative and curve per point
     float slopeBelow;
     float slopeAbove;
     float first = table[0];
-    float last = table[Table::numPoints - 1];
+    float last = table[2 * (Table::numPoints - 1)];
 
-    // The integer part of the position, limited to the table's intervals (NaN gives 0).
-    static float limitPosition (float position) noexcept
+    // The interval holding v (its lower point, counted from 0) and v's place in it, 0..1. The
+    // place is taken from v's own multiple of the step, so it keeps the precision of small
+    // values; where the point's rounding lands on the next point the place is a hair below 0,
+    // and the next interval's line and parabola reach back to v. Values outside the table, and
+    // NaN, go to the table's ends.
+    struct Place
     {
-        const float low = position > 0.0f ? position : 0.0f;
-        return low < (float) lastInterval ? low : (float) lastInterval;
+        int point;
+        float fraction;
+    };
+
+    static Place placeOf (float v) noexcept
+    {
+        const float u = v * pointsPerUnit;
+        const float low = u > -pointsEachSide ? u : -pointsEachSide;
+        const float limited = low < pointsEachSide ? low : pointsEachSide;
+        const float position = limited + pointsEachSide;
+        const int point = (int) (position < (float) lastInterval ? position : (float) lastInterval);
+        return { point, limited - (float) (point - Table::zeroPoint) };
     }
 
-    float at (float v) const noexcept
+    struct Parts
     {
-        const float position = (v + tableEnd) / Table::step;
-        const int index = (int) limitPosition (position);
-        const float fraction = position - (float) index;
-        const float inside = (1.0f - fraction) * table[index] + fraction * table[index + 1];
-        const float below = (v + tableEnd) * slopeBelow + first;
-        const float above = (v - tableEnd) * slopeAbove + last;
-        return v <= -tableEnd ? below : (v >= tableEnd ? above : inside);
+        float stored;
+        float rest;
+    };
+
+    Parts at (float v) const noexcept
+    {
+        if (v <= -tableEnd)
+            return { first, (v + tableEnd) * slopeBelow };
+        if (v >= tableEnd)
+            return { last, (v - tableEnd) * slopeAbove };
+
+        const auto [k, t] = placeOf (v);
+        const float* pair = table + 2 * k;
+        return { pair[0], (Table::step * t) * (pair[1] + 0.5f * t * (pair[3] - pair[1])) };
     }
 
-    // The same for four values at once.
-    Float4 at (Float4 v) const noexcept
+    // One shaped sample: the mean of the curve between the previous and the current driven
+    // sample. Above the threshold it is the antiderivative difference over the step; at or below
+    // it the curve at the midpoint, read on the current value's interval (the one the midpoint
+    // lies in, or its neighbour, whose line continues to it within a hair of the curve). A NaN
+    // step takes the midpoint, which stays NaN.
+    float shape (float previous, float current) const noexcept
     {
-        // Lanes outside the table (or NaN) still read inside it; their results are not taken.
-        const Float4 position = (v + tableEnd) / Table::step;
-        const Float4 inside = interpolate (position, simd::greaterOf (position, Float4 {}));
-        const Float4 below = (v + tableEnd) * slopeBelow + first;
-        const Float4 above = (v - tableEnd) * slopeAbove + last;
-        return simd::select (v <= -tableEnd, below, simd::select (v >= tableEnd, above, inside));
-    }
+        const float step = current - previous;
 
-    // What at (v) gives for values strictly inside the table (and only for those). Their
-    // positions lie above 0; only the top one can round up onto the last point.
-    Float4 insideAt (Float4 v) const noexcept
-    {
-        const Float4 position = (v + tableEnd) / Table::step;
-        return interpolate (position, position);
-    }
+        if (std::abs (step) > smallestStep)
+        {
+            const auto now = at (current), then = at (previous);
+            return ((now.stored - then.stored) + (now.rest - then.rest)) / step;
+        }
 
-    // Between the entries around position, whose lower index is that of atLeastZero (position,
-    // or position limited to 0 and above) limited to the last interval.
-    Float4 interpolate (Float4 position, Float4 atLeastZero) const noexcept
-    {
-        const Float4 limited = simd::lesserOf (atLeastZero, simd::broadcast ((float) lastInterval));
-        const Int4 index = simd::truncateToInt (limited);
-        const Float4 fraction = position - simd::toFloat (index);
-
-        // Each lane needs two neighbouring entries; one 8-byte read fetches both. The indices
-        // are never negative, so they widen to addresses without sign extension.
-        const Float4 pairs01 = simd::pairsAt (table, (unsigned) index[0], (unsigned) index[1]);
-        const Float4 pairs23 = simd::pairsAt (table, (unsigned) index[2], (unsigned) index[3]);
-        const Float4 lower = simd::shuffle<0, 2, 4, 6> (pairs01, pairs23);
-        const Float4 upper = simd::shuffle<1, 3, 5, 7> (pairs01, pairs23);
-        return (1.0f - fraction) * lower + fraction * upper;
-    }
-};
-
-// The curve at the midpoint of two nearly equal driven samples.
-struct MidpointCurve
-{
-    scorvane::algorithms::CurveFunction curve;
-    float atPositiveZero;
-    float atNegativeZero;
-
-    float between (float previous, float current) const noexcept
-    {
         const float midpoint = (previous + current) * 0.5f;
-        if (midpoint == 0.0f)
-            return std::signbit (midpoint) ? atNegativeZero : atPositiveZero;
+        if (midpoint != midpoint)
+            return midpoint;
+        if (midpoint >= tableEnd)
+            return slopeAbove;
+        if (midpoint <= -tableEnd)
+            return slopeBelow;
 
-        return curve (midpoint);
+        const auto [k, t] = placeOf (current);
+        const float* pair = table + 2 * k;
+        return pair[1] + (t - halfPointsPerUnit * step) * (pair[3] - pair[1]);
+    }
+
+    // The same for four values at once: where the interval around a lane's value begins (its
+    // antiderivative and curve there), the curve at its end, and the lane's place in it.
+    struct Places
+    {
+        Float4 antiderivative, curve, nextCurve, fraction;
+    };
+
+    Places placesOf (Float4 v) const noexcept
+    {
+        const Float4 u = v * pointsPerUnit;
+        const Float4 limited = simd::lesserOf (simd::greaterOf (u, simd::broadcast (-pointsEachSide)), simd::broadcast (pointsEachSide));
+        const Float4 position = limited + pointsEachSide;
+
+        // The points are never negative, so they widen to addresses without sign extension.
+        const Int4 point = simd::truncateToInt (simd::lesserOf (position, simd::broadcast ((float) lastInterval)));
+        const Float4 fraction = limited - simd::toFloat (point - Table::zeroPoint);
+
+        // Each lane reads its interval's pair of pairs: F and f at its lower point, f at the next.
+        const Float4 r0 = simd::load (table + 2 * (unsigned) point[0]);
+        const Float4 r1 = simd::load (table + 2 * (unsigned) point[1]);
+        const Float4 r2 = simd::load (table + 2 * (unsigned) point[2]);
+        const Float4 r3 = simd::load (table + 2 * (unsigned) point[3]);
+        const Float4 low01 = simd::shuffle<0, 4, 1, 5> (r0, r1);
+        const Float4 low23 = simd::shuffle<0, 4, 1, 5> (r2, r3);
+        const Float4 high01 = simd::shuffle<3, 7, 3, 7> (r0, r1);
+        const Float4 high23 = simd::shuffle<3, 7, 3, 7> (r2, r3);
+
+        return { simd::shuffle<0, 1, 4, 5> (low01, low23), simd::shuffle<2, 3, 6, 7> (low01, low23),
+                 simd::shuffle<0, 1, 6, 7> (high01, high23), fraction };
+    }
+
+    // Four shaped samples, with the parts of F at the current values: the next vector takes its
+    // first lane's previous value from their last lane.
+    struct Shaped
+    {
+        Float4 value;
+        Float4 stored;
+        Float4 rest;
+    };
+
+    // shape (previous, current) lane by lane, given the previous vector's result. The first form
+    // holds where every current and previous value lies strictly inside the table; the second
+    // holds everywhere.
+    Shaped shapeInside (Float4 previous, Float4 current, const Shaped& before) const noexcept
+    {
+        const Places p = placesOf (current);
+        const Float4 slope = p.nextCurve - p.curve;
+        const Float4 rest = (Table::step * p.fraction) * (p.curve + 0.5f * p.fraction * slope);
+        const Float4 step = current - previous;
+        const Float4 difference = ((p.antiderivative - simd::predecessors (before.stored, p.antiderivative))
+                                   + (rest - simd::predecessors (before.rest, rest))) / step;
+        const Int4 large = simd::abs (step) > smallestStep;
+
+        if (simd::allLanes (large))
+            return { difference, p.antiderivative, rest };
+
+        const Float4 midpoint = p.curve + (p.fraction - halfPointsPerUnit * step) * slope;
+        return { simd::select (large, difference, midpoint), p.antiderivative, rest };
+    }
+
+    Shaped shapeAnywhere (Float4 previous, Float4 current, const Shaped& before) const noexcept
+    {
+        const auto inside = shapeInside (previous, current, before);
+        const Int4 isBelow = current <= -tableEnd;
+        const Int4 isAbove = current >= tableEnd;
+        const Float4 stored = simd::select (isBelow, simd::broadcast (first), simd::select (isAbove, simd::broadcast (last), inside.stored));
+        const Float4 rest = simd::select (isBelow, (current + tableEnd) * slopeBelow,
+                                          simd::select (isAbove, (current - tableEnd) * slopeAbove, inside.rest));
+
+        const Float4 step = current - previous;
+        const Float4 difference = ((stored - simd::predecessors (before.stored, stored)) + (rest - simd::predecessors (before.rest, rest))) / step;
+        const Float4 midpoint = (previous + current) * 0.5f;
+        const Float4 atMidpoint = simd::select (midpoint >= tableEnd, simd::broadcast (slopeAbove),
+                                                simd::select (midpoint <= -tableEnd, simd::broadcast (slopeBelow), inside.value));
+        const Float4 small = simd::select (midpoint == midpoint, atMidpoint, midpoint);
+        return { simd::select (simd::abs (step) > smallestStep, difference, small), stored, rest };
     }
 };
-
-bool isSmallStep (float previous, float current) noexcept
-{
-    return ! (std::abs (current - previous) > smallestStep);
-}
-
-// One shaped sample: the mean of the curve between the previous and the current driven
-// sample, from the antiderivative difference while the step is large enough.
-float shapeOne (float previous, float current, const Antiderivative& F, const MidpointCurve& midpoint) noexcept
-{
-    if (isSmallStep (previous, current))
-        return midpoint.between (previous, current);
-
-    return (F.at (current) - F.at (previous)) / (current - previous);
-}
 
 //==============================================================================
 // Block-wide passes over whole vectors. Lanes past the last sample read the zeros or copies
@@ -172,49 +243,33 @@ void multiply (const float* a, const float* b, float* product, int vectorCount) 
 // band, io[n] = (io[n] + (shaped[n] - band[n]) * mix[n]) * out[n]. Each antiderivative is
 // computed once and shifted one lane for the previous sample. Whole vectors run over the padding
 // after the chunk, whose results are not stored. Returns the last driven sample.
-float driveShapeAndMix (const Antiderivative& F, const MidpointCurve& midpoint, float previousDriven, const float* coloured,
+float driveShapeAndMix (const Antiderivative& F, float previousDriven, const float* coloured,
                         const float* drive, const float* band, const float* mix, const float* out, float* io,
                         int numSamples) noexcept
 {
     Float4 before = simd::broadcast (previousDriven);
-    Float4 beforeF = simd::broadcast (F.at (previousDriven));
+    const auto start = F.at (previousDriven);
+    Antiderivative::Shaped shaped { {}, simd::broadcast (start.stored), simd::broadcast (start.rest) };
+    bool beforeInside = std::abs (previousDriven) < tableEnd;
 
-    const auto mixedAt = [&] (int n, int valid, Float4 x) noexcept
+    const auto mixedAt = [&] (int n, Float4 x) noexcept
     {
         const Float4 current = simd::load (coloured + n) * simd::load (drive + n);
         const Float4 previous = simd::predecessors (before, current);
-        const Float4 step = current - previous;
-        const Int4 large = simd::abs (step) > smallestStep;
-        const Int4 inside = simd::abs (current) < tableEnd;
-        Float4 currentF, shaped;
-
-        // Usually every value lies inside the table and every step is large enough: one test
-        // for both. Otherwise the ends of the table and the midpoints are taken care of.
-        if (simd::allLanes (large & inside))
-        {
-            currentF = F.insideAt (current);
-            shaped = (currentF - simd::predecessors (beforeF, currentF)) / step;
-        }
-        else
-        {
-            currentF = simd::allLanes (inside) ? F.insideAt (current) : F.at (current);
-            shaped = (currentF - simd::predecessors (beforeF, currentF)) / step;
-
-            for (int j = 0; j < valid; ++j)
-                if (large[j] == 0)
-                    shaped[j] = midpoint.between (previous[j], current[j]);
-        }
-
+        // Usually every value lies inside the table; the previous values are the current ones
+        // but for the previous vector's last, which was inside when all of that vector was.
+        const bool allInside = simd::allLanes (simd::abs (current) < tableEnd);
+        shaped = allInside && beforeInside ? F.shapeInside (previous, current, shaped) : F.shapeAnywhere (previous, current, shaped);
+        beforeInside = allInside;
         before = current;
-        beforeF = currentF;
-        return (x + (shaped - simd::load (band + n)) * simd::load (mix + n)) * simd::load (out + n);
+        return (x + (shaped.value - simd::load (band + n)) * simd::load (mix + n)) * simd::load (out + n);
     };
 
     const int wholeVectors = numSamples & ~3;
     int n = 0;
 
     for (; n < wholeVectors; n += 4)
-        simd::store (io + n, mixedAt (n, 4, simd::load (io + n)));
+        simd::store (io + n, mixedAt (n, simd::load (io + n)));
 
     // The block's own samples end with the chunk: the last vector reads and writes only those.
     if (const int valid = numSamples - n; valid > 0)
@@ -223,7 +278,7 @@ float driveShapeAndMix (const Antiderivative& F, const MidpointCurve& midpoint, 
         for (int j = 0; j < valid; ++j)
             x[j] = io[n + j];
 
-        const Float4 mixed = mixedAt (n, valid, x);
+        const Float4 mixed = mixedAt (n, x);
         for (int j = 0; j < valid; ++j)
             io[n + j] = mixed[j];
     }
@@ -470,11 +525,6 @@ void BandDistortionModule::beginBlock() noexcept
 {
     // Decided once per block: a type change only ever arrives at a block start.
     blockStudioTape = family == tapeFamily && variant == studioTapeVariant;
-
-    const auto& shared = scorvane::antiderivativeTableFor (family, variant);
-    blockCurve = scorvane::algorithms::curveFor (family, variant);
-    blockCurveAtPositiveZero = shared.curveAtPositiveZero;
-    blockCurveAtNegativeZero = shared.curveAtNegativeZero;
 }
 
 void BandDistortionModule::beginChunk (juce::dsp::AudioBlock<float>& block, int numChannels, int start, int numSamples) noexcept
@@ -519,7 +569,6 @@ void BandDistortionModule::shapeChannel (int channel, const float* band, const f
     float* io = outputChannels[channel];
     const float previous = previousInput[channel];
     const Antiderivative F { ad1Lut, curveAtMinus12, curveAtPlus12 };
-    const MidpointCurve midpoint { blockCurve, blockCurveAtPositiveZero, blockCurveAtNegativeZero };
 
     if (mixIsZero)
     {
@@ -547,7 +596,7 @@ void BandDistortionModule::shapeChannel (int channel, const float* band, const f
             {
                 if (io[n] == 0.0f && std::signbit (io[n]))
                 {
-                    const float shaped = shapeOne (driven[n], driven[n + 1], F, midpoint);
+                    const float shaped = F.shape (driven[n], driven[n + 1]);
                     io[n] = (io[n] + (shaped - band[n]) * mixRun.values[n]) * outRun.values[n];
                 }
                 else
@@ -560,6 +609,6 @@ void BandDistortionModule::shapeChannel (int channel, const float* band, const f
         }
     }
 
-    previousInput[channel] = driveShapeAndMix (F, midpoint, previous, coloured, driveRun.values, band, mixRun.values,
+    previousInput[channel] = driveShapeAndMix (F, previous, coloured, driveRun.values, band, mixRun.values,
                                                outRun.values, io, numSamples);
 }

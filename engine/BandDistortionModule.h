@@ -89,8 +89,8 @@ private:
     std::atomic<bool> bandPending { false };
     bool isPrepared = false;
 
-    // The selected curve's antiderivative over [-12, 12], 8193 entries (all zero before the
-    // first prepare). It points into the program's shared, read-only tables.
+    // The selected curve and its antiderivative over [-12, 12], 8193 points of two values each
+    // (all zero before the first prepare). It points into the program's shared, read-only tables.
     const float* ad1Lut = scorvane::emptyAntiderivativeTable().values.data();
     float curveAtMinus12 = 0.0f;
     float curveAtPlus12 = 0.0f;
@@ -145,9 +145,4 @@ private:
     int chunkLength = 0;
     bool chunkMixIsZero = false;
     bool blockStudioTape = false;
-
-    // The selected curve for the block in progress, for steps too small for the table.
-    scorvane::algorithms::CurveFunction blockCurve = nullptr;
-    float blockCurveAtPositiveZero = 0.0f;
-    float blockCurveAtNegativeZero = 0.0f;
 };

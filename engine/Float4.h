@@ -11,10 +11,17 @@
 // operator works lane by lane with the same IEEE rounding as the scalar operation, so vector
 // and scalar forms give identical bits.
 //
-// With GCC or Clang they are the compilers' vector extensions (SSE on x86, NEON on ARM); any
-// other compiler gets plain arrays with the same operators, which give the same results (define
-// SCORVANE_PLAIN_VECTORS to try that form with GCC or Clang too).
-#if (defined (__GNUC__) || defined (__clang__)) && ! defined (SCORVANE_PLAIN_VECTORS)
+// With a GCC or Clang that offers the vector builtins used here they are the compilers' vector
+// extensions (SSE on x86, NEON on ARM); any other compiler (GCC before 12 lacks
+// __builtin_shufflevector) gets plain arrays with the same operators, which give the same
+// results (define SCORVANE_PLAIN_VECTORS to try that form with any compiler).
+#if defined (__has_builtin)
+ #if __has_builtin (__builtin_shufflevector) && __has_builtin (__builtin_convertvector)
+  #define SCORVANE_HAS_VECTOR_BUILTINS 1
+ #endif
+#endif
+
+#if (defined (__GNUC__) || defined (__clang__)) && defined (SCORVANE_HAS_VECTOR_BUILTINS) && ! defined (SCORVANE_PLAIN_VECTORS)
  #define SCORVANE_VECTOR_EXTENSIONS 1
 #else
  #define SCORVANE_VECTOR_EXTENSIONS 0

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using scorvane::testing::internals;
@@ -132,9 +133,16 @@ void apply (Module& module, const Change& change, int channels)
     }
 }
 
-// Runs the script and returns every output sample, block after block, channel after channel.
+// Every output sample of a script, block after block, channel after channel, and for the model
+// the allowance of each.
+struct Outputs
+{
+    std::vector<float> samples;
+    std::vector<double> allowances;
+};
+
 template <typename Module>
-std::vector<float> run (const Script& script)
+Outputs run (const Script& script)
 {
     Module module;
     module.setFamily (script.family);
@@ -142,7 +150,7 @@ std::vector<float> run (const Script& script)
     apply (module, script.initial, script.channels);
     module.prepare (specFor (script.rate, script.channels));
 
-    std::vector<float> outputs;
+    Outputs outputs;
     juce::AudioBuffer<float> buffer (script.channels, 4096);
     int position = 0;
     double rate = script.rate;
@@ -161,7 +169,11 @@ std::vector<float> run (const Script& script)
         module.process (block);
 
         for (int c = 0; c < script.channels; ++c)
-            outputs.insert (outputs.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + step.numSamples);
+        {
+            outputs.samples.insert (outputs.samples.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + step.numSamples);
+            if constexpr (std::is_same_v<Module, ReferenceBandModule>)
+                outputs.allowances.insert (outputs.allowances.end(), module.allowance[(size_t) c].begin(), module.allowance[(size_t) c].end());
+        }
 
         position += step.numSamples;
     }
@@ -169,14 +181,22 @@ std::vector<float> run (const Script& script)
     return outputs;
 }
 
-void expectSameBits (const Script& script, const std::string& label)
+// The product's output against the model's, sample by sample, within the model's allowance.
+void expectAsTheModel (const Script& script, const std::string& label)
 {
-    const auto fast = run<BandDistortionModule> (script);
-    const auto plain = run<ReferenceBandModule> (script);
-    ASSERT_EQ (fast.size(), plain.size());
+    const auto product = run<BandDistortionModule> (script);
+    const auto model = run<ReferenceBandModule> (script);
+    ASSERT_EQ (product.samples.size(), model.samples.size());
 
-    for (size_t i = 0; i < fast.size(); ++i)
-        ASSERT_EQ (bitsOf (fast[i]), bitsOf (plain[i])) << label << ": output " << i << " is " << fast[i] << ", plain form gives " << plain[i];
+    for (size_t i = 0; i < product.samples.size(); ++i)
+    {
+        if (product.samples[i] == model.samples[i] || (std::isnan (product.samples[i]) && std::isnan (model.samples[i])))
+            continue;
+
+        const double difference = std::abs ((double) product.samples[i] - (double) model.samples[i]);
+        ASSERT_LE (difference, model.allowances[i])
+            << label << ": output " << i << " is " << product.samples[i] << ", the model gives " << model.samples[i];
+    }
 }
 
 std::vector<Step> blocks (std::initializer_list<int> sizes)
@@ -191,7 +211,7 @@ const auto fullBand = [] { Change c; c.driveDb = 12.0f; c.mix = 0.5f; c.outDb = 
 } // namespace
 
 //==============================================================================
-TEST (BandModule, BlockWisePassesMatchThePlainFormForEveryType)
+TEST (BandModule, ShapingFollowsTheModelForEveryType)
 {
     for (int family = 0; family < scorvane::algorithms::numFamilies; ++family)
     {
@@ -200,7 +220,7 @@ TEST (BandModule, BlockWisePassesMatchThePlainFormForEveryType)
             const auto type = std::to_string (family) + "/" + std::to_string (variant);
 
             // Stereo at the default 2x module rate, blocks around the chunk size.
-            expectSameBits ({ family, variant, 96000.0, 2, Signal::music, fullBand, blocks ({ 1024, 37, 256, 257, 1 }) },
+            expectAsTheModel ({ family, variant, 96000.0, 2, Signal::music, fullBand, blocks ({ 1024, 37, 256, 257, 1 }) },
                             type + " music");
 
             // Mono, a narrow band, hard drive: much of the band far outside the table.
@@ -209,12 +229,12 @@ TEST (BandModule, BlockWisePassesMatchThePlainFormForEveryType)
             narrowHard.mix = 1.0f;
             narrowHard.lowHz = 200.0f;
             narrowHard.highHz = 3000.0f;
-            expectSameBits ({ family, variant, 44100.0, 1, Signal::loud, narrowHard, blocks ({ 300, 513 }) }, type + " loud mono");
+            expectAsTheModel ({ family, variant, 44100.0, 1, Signal::loud, narrowHard, blocks ({ 300, 513 }) }, type + " loud mono");
 
             // Tiny steps: the midpoint evaluation on nearly every sample.
             Change gentle;
             gentle.mix = 0.7f;
-            expectSameBits ({ family, variant, 48000.0, 2, Signal::quiet, gentle, blocks ({ 512, 3 }) }, type + " quiet");
+            expectAsTheModel ({ family, variant, 48000.0, 2, Signal::quiet, gentle, blocks ({ 512, 3 }) }, type + " quiet");
 
             // Ramps in progress across blocks, an edge change and a drive of 0.
             Change toHot, toSilentDrive, newEdges;
@@ -225,14 +245,14 @@ TEST (BandModule, BlockWisePassesMatchThePlainFormForEveryType)
             toSilentDrive.mix = 0.25f;
             newEdges.lowHz = 500.0f;
             newEdges.highHz = 40000.0f;
-            expectSameBits ({ family, variant, 96000.0, 2, Signal::music, fullBand,
+            expectAsTheModel ({ family, variant, 96000.0, 2, Signal::music, fullBand,
                               { { 700, toHot }, { 900 }, { 1500, newEdges }, { 511, toSilentDrive }, { 2500 } } },
                             type + " ramps");
         }
     }
 }
 
-TEST (BandModule, BlockWisePassesMatchThePlainFormAroundAZeroMix)
+TEST (BandModule, ShapingFollowsTheModelAroundAZeroMix)
 {
     Change zeroMix = fullBand;
     zeroMix.mix = 0.0f;
@@ -243,21 +263,21 @@ TEST (BandModule, BlockWisePassesMatchThePlainFormAroundAZeroMix)
     for (const auto signal : { Signal::signedZeros, Signal::music, Signal::loud, Signal::silence })
     {
         Script script { 4, 0, 96000.0, 2, signal, zeroMix, { { 333 }, { 1000, mixIn }, { 2000, mixOut }, { 3000 }, { 5 } } };
-        expectSameBits (script, "hard clip, signal " + std::to_string ((int) signal));
+        expectAsTheModel (script, "hard clip, signal " + std::to_string ((int) signal));
 
         // The same with studio tape, whose EQ must keep running while the mix is 0.
         script.family = 1;
         script.variant = 1;
-        expectSameBits (script, "studio tape, signal " + std::to_string ((int) signal));
+        expectAsTheModel (script, "studio tape, signal " + std::to_string ((int) signal));
     }
 
     // Huge samples skip nothing: their shaped band may not be a finite number.
     Change huge = zeroMix;
     huge.driveDb = 60.0f;
-    expectSameBits ({ 5, 2, 48000.0, 2, Signal::loud, huge, blocks ({ 512, 512 }) }, "west coast, huge drive");
+    expectAsTheModel ({ 5, 2, 48000.0, 2, Signal::loud, huge, blocks ({ 512, 512 }) }, "west coast, huge drive");
 }
 
-TEST (BandModule, BlockWisePassesMatchThePlainFormAcrossTypeAndRateChanges)
+TEST (BandModule, ShapingFollowsTheModelAcrossTypeAndRateChanges)
 {
     Change toStudio, toMagnetic, toFourX, toHostRate;
     toStudio.variant = 1;
@@ -267,10 +287,10 @@ TEST (BandModule, BlockWisePassesMatchThePlainFormAcrossTypeAndRateChanges)
 
     Script script { 1, 0, 96000.0, 2, Signal::music, fullBand,
                     { { 500 }, { 600, toStudio }, { 700, toMagnetic }, { 800, toStudio }, { 900, toFourX }, { 1000, toHostRate }, { 64 } } };
-    expectSameBits (script, "tape switching");
+    expectAsTheModel (script, "tape switching");
 
     script.channels = 1;
-    expectSameBits (script, "tape switching, mono");
+    expectAsTheModel (script, "tape switching, mono");
 }
 
 TEST (BandModule, SeriesMatchesModuleAfterModule)
@@ -428,15 +448,18 @@ TEST (BandModule, SplitterStatesSurviveAnEdgeChangeButNotPrepare)
 //==============================================================================
 TEST (BandModule, AntiderivativeTablesHoldTheListedValues)
 {
+    // Point k of a table holds the antiderivative from 0 at values[2k] and the curve at
+    // values[2k + 1]; point 4096 is x = 0, point 0 is -12, point 8192 is +12.
     BandDistortionModule module;
     module.setFamily (3); // Soft Clip, "cubic"
     for (int k : { 0, 4096, 8192 })
-        EXPECT_EQ (internals (module).ad1Lut[k], 0.0f) << "unprepared, entry " << k;
+        EXPECT_EQ (internals (module).ad1Lut[2 * k], 0.0f) << "unprepared, point " << k;
 
     module.prepare (specFor (48000.0, 2));
-    EXPECT_EQ (internals (module).ad1Lut[0], 0.0f);
-    EXPECT_NEAR (internals (module).ad1Lut[4096], -11.625f, 1e-4f);
-    EXPECT_NEAR (internals (module).ad1Lut[8192], 0.0f, 1e-4f);
+    EXPECT_EQ (internals (module).ad1Lut[2 * 4096], 0.0f);
+    EXPECT_NEAR (internals (module).ad1Lut[0], 11.625f, 1e-4f);
+    EXPECT_NEAR (internals (module).ad1Lut[2 * 8192], 11.625f, 1e-4f);
+    EXPECT_EQ (internals (module).ad1Lut[1], -1.0f);
     EXPECT_EQ (internals (module).curveAtMinus12, -1.0f);
     EXPECT_EQ (internals (module).curveAtPlus12, 1.0f);
 
@@ -444,7 +467,7 @@ TEST (BandModule, AntiderivativeTablesHoldTheListedValues)
     tube.setFamily (0);
     internals (tube).variant = 1; // "Analog Tube I"
     tube.prepare (specFor (48000.0, 2));
-    EXPECT_NEAR (internals (tube).ad1Lut[8192], 15.521f, 1e-3f);
+    EXPECT_NEAR (internals (tube).ad1Lut[2 * 8192] - internals (tube).ad1Lut[0], 15.521f, 1e-3f);
     EXPECT_FLOAT_EQ (internals (tube).curveAtPlus12, 2.43648601f);
 
     // A type change while prepared takes up the new curve's table.
@@ -453,24 +476,36 @@ TEST (BandModule, AntiderivativeTablesHoldTheListedValues)
     EXPECT_EQ (internals (tube).ad1Lut, scorvane::antiderivativeTableFor (0, 3).values.data());
 }
 
-TEST (BandModule, SharedTablesAreExactlyTheModulesOwnIntegrals)
+TEST (BandModule, TablesHoldTheCurveAndItsIntegral)
 {
+    using Table = scorvane::AntiderivativeTable;
+
     for (int family = 0; family < scorvane::algorithms::numFamilies; ++family)
     {
         // One index past the end as well: it must give the family's last table.
         for (int variant = 0; variant <= scorvane::algorithms::highestVariant (family) + 1; ++variant)
         {
-            ReferenceBandModule own;
-            own.setFamily (family);
-            own.variant = variant;
-            own.buildAD1Lut();
+            ReferenceBandModule model;
+            model.setFamily (family);
+            model.variant = variant;
+            model.buildAD1Lut();
 
-            const auto& shared = scorvane::antiderivativeTableFor (family, variant);
-            EXPECT_EQ (bitsOf (shared.curveAtMinus12), bitsOf (own.curveAtMinus12));
-            EXPECT_EQ (bitsOf (shared.curveAtPlus12), bitsOf (own.curveAtPlus12));
-            for (int k = 0; k < 8193; ++k)
-                ASSERT_EQ (bitsOf (shared.values[(size_t) k]), bitsOf (own.ad1Lut[(size_t) k]))
-                    << "family " << family << ", type " << variant << ", entry " << k;
+            const auto curve = scorvane::algorithms::curveFor (family, variant);
+            const auto& table = scorvane::antiderivativeTableFor (family, variant);
+            EXPECT_EQ (bitsOf (table.curveAtMinus12), bitsOf (curve (-12.0f)));
+            EXPECT_EQ (bitsOf (table.curveAtPlus12), bitsOf (curve (12.0f)));
+
+            for (int k = 0; k < Table::numPoints; ++k)
+            {
+                const float x = (float) (k - Table::zeroPoint) * Table::step;
+                ASSERT_EQ (bitsOf (table.curveAt (k)), bitsOf (curve (x))) << "family " << family << ", type " << variant << ", point " << k;
+
+                // The integral of the straight lines between the points stays within a hair of
+                // the curve's own: the lines' gap to the curve is tiny over most of the range.
+                const double exact = model.integralFrom0 ((double) x);
+                ASSERT_NEAR (table.antiderivativeAt (k), exact, 2.0e-4 + 1.0e-6 * std::abs (exact))
+                    << "family " << family << ", type " << variant << ", point " << k;
+            }
         }
     }
 }
@@ -592,56 +627,88 @@ TEST (BandModule, EmptyBlockChangesNothing)
             ASSERT_EQ (bitsOf (a.getSample (c, n)), bitsOf (b.getSample (c, n)));
 }
 
-TEST (BandModule, StepsAtTheThresholdTakeTheMidpoint)
+TEST (BandModule, ShortAndLongStepsFollowTheModel)
 {
-    // A first sample whose driven band K lies near 1.5e-4: with the previous value P = K - 1e-4
-    // the step is exactly the threshold, one float lower it is just above.
-    const auto firstDriven = [] (float x)
+    // One sample through a fresh module at drive 1, mix 1 and out 1, after a chosen previous
+    // driven value: the output is x + (y - band) with band = K, the driven value. The fresh
+    // crossovers pass a first sample with a fixed gain, so x = K / gain gives K.
+    const auto gainOfFirstSample = []
     {
         BandDistortionModule probe;
-        probe.setFamily (3);
         probe.prepare (specFor (48000.0, 1));
         juce::AudioBuffer<float> buffer (1, 1);
-        buffer.setSample (0, 0, x);
+        buffer.setSample (0, 0, 1.0f);
         juce::dsp::AudioBlock<float> block (buffer);
         probe.process (block);
         return internals (probe).previousInput[0];
+    }();
+
+    struct Shaped
+    {
+        double y;
+        float previous, current;
+        double rounding;
     };
 
-    const float x = 1.5e-4f / firstDriven (1.0f);
-    const float K = firstDriven (x);
-    ASSERT_GT (K, 0.5e-4f);
-    ASSERT_LT (K, 2.0e-4f);
-
-    const float threshold = 0.0001f;
-    const float atThreshold = K - threshold;
-    ASSERT_EQ (K - atThreshold, threshold);
-
-    const auto outputWithPrevious = [&] (auto& module, float previous)
+    const auto shapeOnce = [&] (int family, int variant, float current, double step)
     {
-        module.setFamily (3);
+        const float x = current / gainOfFirstSample;
+        juce::AudioBuffer<float> buffer (1, 1);
+        juce::dsp::AudioBlock<float> block (buffer);
+
+        // The sample once to learn K, then again, fresh, after the previous value K - step.
+        BandDistortionModule module;
+        module.setFamily (family);
+        internals (module).variant = variant;
         internals (module).mixAmount.setTargetValue (1.0f);
         module.prepare (specFor (48000.0, 1));
-        internals (module).previousInput[0] = previous;
-        juce::AudioBuffer<float> buffer (1, 1);
         buffer.setSample (0, 0, x);
-        juce::dsp::AudioBlock<float> block (buffer);
         module.process (block);
-        return buffer.getSample (0, 0);
+        const float K = internals (module).previousInput[0];
+        const float P = (float) ((double) K - step);
+
+        module.prepare (specFor (48000.0, 1));
+        buffer.setSample (0, 0, x);
+        internals (module).previousInput[0] = P;
+        module.process (block);
+        const float output = buffer.getSample (0, 0);
+        const double y = (double) output - (double) x + (double) K;
+        const double rounding = 4.0 * 1.2e-7 * (std::abs ((double) x) + std::abs ((double) output) + std::abs ((double) K));
+        return Shaped { y, P, K, rounding };
     };
 
-    // With drive 1 the band is K itself; mix 1 and out 1 leave x + (y - band).
-    const auto curve = scorvane::algorithms::curveFor (3, 0);
-    BandDistortionModule module;
-    EXPECT_EQ (bitsOf (outputWithPrevious (module, atThreshold)), bitsOf (x + (curve ((atThreshold + K) * 0.5f) - K)));
+    // Steps from far below the threshold (one table interval, 0.0029) to far above it, at small
+    // and large driven values: quiet material lives on the short steps, where a difference of
+    // antiderivatives over the step would be mostly rounding.
+    const double steps[] = { 1.0e-7, 1.0e-5, 1.0e-4, 1.01e-4, 1.0e-3, 0.0029296875, 0.00293, 0.004, 0.05, 1.0, 7.0 };
+    const float values[] = { 0.001f, 0.03f, -0.2f, 1.3f, -4.0f, 11.999f };
 
-    const float justAbove = std::nextafter (atThreshold, -1.0f);
-    ASSERT_GT (K - justAbove, threshold);
-    BandDistortionModule fast;
-    ReferenceBandModule plain;
-    const float fastOutput = outputWithPrevious (fast, justAbove);
-    EXPECT_EQ (bitsOf (fastOutput), bitsOf (outputWithPrevious (plain, justAbove)));
-    EXPECT_NE (fastOutput, x + (curve ((justAbove + K) * 0.5f) - K)) << "the table difference differs from the midpoint here";
+    for (int family = 0; family < scorvane::algorithms::numFamilies; ++family)
+    {
+        for (int variant = 0; variant <= scorvane::algorithms::highestVariant (family); ++variant)
+        {
+            // "Studio Tape" drives its tape EQ's output, not the band: the others show its curve's
+            // shaping.
+            if (family == BandDistortionModule::tapeFamily && variant == BandDistortionModule::studioTapeVariant)
+                continue;
+
+            ReferenceBandModule model;
+            model.setFamily (family);
+            model.variant = variant;
+            model.buildAD1Lut();
+
+            for (const float value : values)
+            {
+                for (const double step : steps)
+                {
+                    const auto shaped = shapeOnce (family, variant, value, step);
+                    const double expected = model.shaped (shaped.previous, shaped.current);
+                    EXPECT_NEAR (shaped.y, expected, model.shapingAllowance (shaped.previous, shaped.current) + shaped.rounding)
+                        << "family " << family << ", type " << variant << ", from " << shaped.previous << " to " << shaped.current;
+                }
+            }
+        }
+    }
 }
 
 //==============================================================================

@@ -155,12 +155,12 @@ TEST (ModuleSection, SettingsReachTheModuleOnlyAtTheNextBlockStart)
     engine.prepare (hostRate, blockSize, 2);
     processProgramme (engine);
 
-    // Soft Clip: its "Cubic" and "Tanh" tables differ at x = 0, where the integral from -12 is
-    // -11.625 for the cubic and -ln cosh 12 for tanh.
+    // Soft Clip: its "Cubic" and "Tanh" tables differ at x = -12 (the table's first value), where
+    // the integral from 0 is 11.625 for the cubic and ln cosh 12 for tanh.
     constexpr int module = 3;
-    constexpr int tableAtZero = 4096;
+    constexpr int tableAtMinus12 = 0;
     auto& soft = internals (engine).modules[module];
-    ASSERT_NEAR (internals (soft).ad1Lut[tableAtZero], -11.625f, 1.0e-3f);
+    ASSERT_NEAR (internals (soft).ad1Lut[tableAtMinus12], 11.625f, 1.0e-3f);
 
     const auto splitterBefore = internals (soft).splitter;
 
@@ -175,7 +175,7 @@ TEST (ModuleSection, SettingsReachTheModuleOnlyAtTheNextBlockStart)
     EXPECT_EQ (internals (soft).mixAmount.getTargetValue(), 0.0f);
     EXPECT_EQ (internals (soft).outGain.getTargetValue(), 1.0f);
     EXPECT_EQ (internals (soft).variant, 0);
-    EXPECT_NEAR (internals (soft).ad1Lut[tableAtZero], -11.625f, 1.0e-3f);
+    EXPECT_NEAR (internals (soft).ad1Lut[tableAtMinus12], 11.625f, 1.0e-3f);
     EXPECT_TRUE (internals (soft).bandPending.load());
     EXPECT_EQ (internals (soft).splitter.lowEdge.g, splitterBefore.lowEdge.g);
     EXPECT_EQ (internals (soft).splitter.highEdge.g, splitterBefore.highEdge.g);
@@ -186,7 +186,7 @@ TEST (ModuleSection, SettingsReachTheModuleOnlyAtTheNextBlockStart)
     EXPECT_FLOAT_EQ (internals (soft).mixAmount.getTargetValue(), 0.5f);
     EXPECT_FLOAT_EQ (internals (soft).outGain.getTargetValue(), juce::Decibels::decibelsToGain (-6.0f));
     EXPECT_EQ (internals (soft).variant, 2);
-    EXPECT_NEAR (internals (soft).ad1Lut[tableAtZero], (float) -std::log (std::cosh (12.0)), 1.0e-3f);
+    EXPECT_NEAR (internals (soft).ad1Lut[tableAtMinus12], (float) std::log (std::cosh (12.0)), 1.0e-3f);
     EXPECT_FALSE (internals (soft).bandPending.load());
 
     const auto expectedLow = scorvane::SvfTuning::forCutoff (300.0f, hostRate * 2);

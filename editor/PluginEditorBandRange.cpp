@@ -187,7 +187,8 @@ void KRScorvaneAudioProcessorEditor::handleParameterChangeOnMessageThread (const
 void KRScorvaneAudioProcessorEditor::applyPendingChangesFromOtherThreads()
 {
     // Kept while the window is hidden: they are shown on the first tick it is showing again.
-    if (pendingFromOtherThreads.load() == 0 || ! isShowing())
+    // Asked of the watcher, as every tick does: no round trip to the window system.
+    if (pendingFromOtherThreads.load() == 0 || ! showingWatcher.isShowing())
         return;
 
     const auto pending = pendingFromOtherThreads.exchange (0);

@@ -175,6 +175,20 @@ TEST_F (EditorIdle, AnIdleShowingWindowRepaintsOnlyTheScrollingPlotsAndAsksTheWi
     for (const auto& area : areas)
         EXPECT_TRUE (inAScreensPlot (area)) << area.toString();
 
+    // Band, type and mix changes from the host's thread wait for the tick, which shows them
+    // without asking the window system either.
+    std::thread ([this]
+    {
+        setPlain (ScorvaneParams::loID (2), 300.0f);
+        setPlain (ScorvaneParams::variantID (1), 2.0f);
+        setPlain (ScorvaneParams::mixID (3), 40.0f);
+    }).join();
+    const auto requestBeforeChanges = NextRequest (display);
+    for (int i = 0; i < 3; ++i)
+        EditorProbe::tick (*editor);
+    EXPECT_EQ (NextRequest (display), requestBeforeChanges) << "the ticks that showed host changes sent requests to the X server";
+    EXPECT_NEAR (EditorProbe::bandSlider (*editor, 2).getMinValue(), 300.0, 0.5);
+
     // A change is repainted where it shows, by the next tick at the latest.
     auto* recorder = new RepaintRecorder();
     editor->setCachedComponentImage (recorder);

@@ -290,38 +290,40 @@ void ScorvaneEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 
     applyPendingSettings();
 
+    // The chain runs on the channels the last prepare sized it for. A host that hands over more
+    // (a layout change it has not prepared for yet) has the extra ones passed through unchanged;
+    // one that hands over fewer has those it gives processed.
     const auto numSamples = buffer.getNumSamples();
-    const auto channels = buffer.getNumChannels();
-    if (numSamples == 0 || channels == 0)
+    const auto channels = juce::jmin (buffer.getNumChannels(), numChannels, scorvane::InputFilters::maxChannels);
+    if (numSamples == 0 || channels <= 0)
         return;
 
     auto* const* samples = buffer.getArrayOfWritePointers();
-    const auto filteredChannels = juce::jmin (channels, scorvane::InputFilters::maxChannels);
+    juce::dsp::AudioBlock<float> block (samples, (size_t) channels, (size_t) numSamples);
 
     if (activeFactor == 1)
     {
-        juce::dsp::AudioBlock<float> block (buffer);
-        inputFilters.process (samples, filteredChannels, numSamples, *focusShelf);
+        inputFilters.process (samples, channels, numSamples, *focusShelf);
         processModules (block);
-        outputFilters.process (samples, filteredChannels, numSamples, *toneLowShelf, *toneHighShelf);
+        outputFilters.process (samples, channels, numSamples, *toneLowShelf, *toneHighShelf);
     }
     else
     {
         // The host-rate filters and the oversampler's first stage in one loop each way: the
-        // filters' recursions then overlap with the stage's work. The oversampler takes the
-        // channels it was prepared for.
+        // filters' recursions then overlap with the stage's work. The oversampler runs the
+        // channels it was prepared for, the modules those of them the host gave.
         using scorvane::simd::Float4;
         auto& oversampler = activeFactor == 4 ? oversampler4x : oversampler2x;
-        const auto oversampledChannels = juce::jmin (filteredChannels, oversampler.getNumChannels());
 
         auto upsampled = oversampler.processSamplesUp (numSamples, [&] (auto&& feed)
         {
-            inputFilters.process (samples, oversampledChannels, numSamples, *focusShelf, [&] (int, Float4 frame) { feed (frame); });
+            inputFilters.process (samples, channels, numSamples, *focusShelf, [&] (int, Float4 frame) { feed (frame); });
         });
 
-        processModules (upsampled);
+        auto processed = upsampled.getSubsetChannelBlock (0, (size_t) channels);
+        processModules (processed);
 
-        scorvane::OutputFilters::Stream output (outputFilters, samples, oversampledChannels, *toneLowShelf, *toneHighShelf);
+        scorvane::OutputFilters::Stream output (outputFilters, samples, channels, *toneLowShelf, *toneHighShelf);
         oversampler.processSamplesDown (numSamples, [&] (Float4 frame) { output.push (frame); });
         output.finish();
     }
@@ -330,23 +332,23 @@ void ScorvaneEngine::process (juce::AudioBuffer<float>& buffer) noexcept
     // and silence the chain, or feed NaN into the mix, until the next prepare. Every such value
     // reaches the output within its block, so checking the output catches it: the block is
     // silenced and the states start again from zero, with the settings kept.
-    if (! isFinite (buffer))
+    if (! isFinite (block))
     {
-        buffer.clear();
+        block.clear();
         clearProcessingStates();
     }
 }
 
-bool ScorvaneEngine::isFinite (const juce::AudioBuffer<float>& buffer) noexcept
+bool ScorvaneEngine::isFinite (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     using scorvane::simd::Float4;
-    const auto numSamples = buffer.getNumSamples();
+    const auto numSamples = (int) block.getNumSamples();
     const auto wholeVectors = numSamples & ~3;
 
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
     {
         // Each lane stays 0 unless one of its samples is infinite or NaN.
-        const auto* samples = buffer.getReadPointer (channel);
+        const auto* samples = block.getChannelPointer (channel);
         Float4 sum {};
         int n = 0;
 

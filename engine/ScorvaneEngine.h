@@ -125,5 +125,5 @@ private:
     void prepareModules (int factor) noexcept;
     void processModules (juce::dsp::AudioBlock<float>& block) noexcept;
     void clearProcessingStates() noexcept;
-    static bool isFinite (const juce::AudioBuffer<float>& buffer) noexcept;
+    static bool isFinite (const juce::dsp::AudioBlock<float>& block) noexcept;
 };

@@ -5,11 +5,33 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
 
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <fcntl.h>
+ #include <unistd.h>
+#endif
+
 namespace scorvane::presets
 {
 namespace
 {
 constexpr size_t outputBufferSize = 16384;
+
+// Has the system write a folder's entries to the disk, so that a file renamed into it survives a
+// crash or a power loss under its new name. Some file systems cannot sync a folder; the file's
+// own bytes were synced before the rename in any case, so a failure here is not reported (as
+// database engines do).
+void syncFolderEntries (const juce::File& folder)
+{
+   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    const auto descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync (descriptor);
+    ::close (descriptor);
+   #else
+    juce::ignoreUnused (folder);
+   #endif
+}
 
 bool hasPresetExtension (const juce::File& file)
 {
@@ -172,6 +194,8 @@ juce::Result writeUserPresetFile (const juce::ValueTree& state, const juce::File
         if (! out.openedOk())
             return juce::Result::fail ("The folder cannot be written to: " + out.getStatus().getErrorMessage());
 
+        // The stream's flush has the system write the file's bytes to the disk (fsync) and
+        // reports it when that fails.
         const auto written = out.write (text.toRawUTF8(), size);
         out.flush();
         if (! written || out.getStatus().failed())
@@ -186,6 +210,7 @@ juce::Result writeUserPresetFile (const juce::ValueTree& state, const juce::File
     if (! temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("The existing file could not be replaced.");
 
+    syncFolderEntries (target.getParentDirectory());
     return juce::Result::ok();
 }
 } // namespace scorvane::presets

@@ -8,9 +8,13 @@
 namespace scorvane::ui
 {
 // Starts a program with an argument list, never through a shell, so nothing in an argument (a
-// folder named "$(...)", say) is ever run as a command; and reaps it once it has ended, polling
-// from the message thread, so that the message thread never waits for it and no child is left
-// behind as a zombie. One per process, kept until the framework shuts down. Message thread only.
+// folder named "$(...)", say) is ever run as a command. The program runs in a session of its own,
+// with only the standard descriptors of the host's, and with the host's environment less the
+// dynamic loader's variables (LD_PRELOAD, LD_LIBRARY_PATH and the rest of LD_*; DYLD_* on macOS),
+// which a host that bundles its own libraries sets for itself alone. The launcher reaps it once
+// it has ended, polling from the message thread, so that the message thread never waits for it
+// and no child is left behind as a zombie. One per process, kept until the framework shuts down.
+// Message thread only.
 class LinkLauncher : private juce::Timer, public juce::DeletedAtShutdown
 {
 public:

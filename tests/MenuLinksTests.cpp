@@ -1,6 +1,7 @@
 // The menu's "Manual" and "Help": which page each opens, and how: the desktop's opener started
 // with an argument list (never a shell), reaped once it ends, and a message with the manual's
-// path when nothing can open the page. A fake opener on PATH records its arguments.
+// path when nothing can open the page. A fake opener on PATH records its arguments, and another
+// what it inherited of the host: descriptors, session and environment.
 
 #include "editor/LinkLauncher.h"
 #include "editor/MenuLinks.h"
@@ -8,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -88,6 +93,73 @@ TEST_F (MenuLinks, ManualAndHelpOpenTheInstalledManualWithAnArgumentListAndTheOp
         EXPECT_EQ (record.loadFileAsString(), "1\n" + manual.getFullPathName() + "\n");
     }
     EXPECT_FALSE (marker.exists()) << "a shell ran the folder's name";
+    EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+}
+
+TEST_F (MenuLinks, TheOpenerStartsInASessionOfItsOwnWithOnlyTheStandardDescriptorsAndNoLoaderVariables)
+{
+    // The recording opener stands in for xdg-open on PATH.
+    const auto bin = scratch.getChildFile ("bin");
+    ASSERT_TRUE (bin.createDirectory());
+    ASSERT_TRUE (juce::File (SCORVANE_RECORDING_OPENER).createSymbolicLink (bin.getChildFile ("xdg-open"), true));
+    ::setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+
+    // What a bundled host leaves about: a descriptor without close-on-exec, the loader variables
+    // it started itself with, and an ordinary variable that the opener should see.
+    const auto leaked = ::open (record.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GT (leaked, 2);
+    struct Variable
+    {
+        const char* name;
+        const char* value;
+    };
+    const Variable hostVariables[] { { "LD_LIBRARY_PATH", "/opt/host/lib" },
+                                     { "LD_PRELOAD", "libscorvane-absent-host-hook.so" },
+                                     { "SCORVANE_OPENER_RECORD", record.getFullPathName().toRawUTF8() } };
+    std::vector<std::pair<const char*, juce::String>> previousValues;
+    for (const auto& variable : hostVariables)
+    {
+        if (const auto* value = ::getenv (variable.name))
+            previousValues.emplace_back (variable.name, juce::String (value));
+        ::setenv (variable.name, variable.value, 1);
+    }
+
+    const auto resources = scratch.getChildFile ("Resources");
+    ASSERT_TRUE (resources.createDirectory());
+    ASSERT_TRUE (resources.getChildFile (scorvane::ui::manualFileName).replaceWithText ("<html></html>"));
+    open (MenuLink::manual, resources);
+    const auto reaped = reapAll();
+
+    ::close (leaked);
+    for (const auto& variable : hostVariables)
+        ::unsetenv (variable.name);
+    for (const auto& [name, value] : previousValues)
+        ::setenv (name, value.toRawUTF8(), 1);
+    ASSERT_TRUE (reaped) << "the opener was not reaped";
+
+    juce::StringArray descriptors, environment;
+    int processId = 0, session = 0;
+    for (const auto& line : juce::StringArray::fromLines (record.loadFileAsString()))
+    {
+        if (line.startsWith ("fd "))
+            descriptors.add (line.fromFirstOccurrenceOf (" ", false, false));
+        else if (line.startsWith ("pid "))
+            processId = line.getTrailingIntValue();
+        else if (line.startsWith ("sid "))
+            session = line.getTrailingIntValue();
+        else if (line.startsWith ("env "))
+            environment.add (line.fromFirstOccurrenceOf (" ", false, false));
+    }
+
+    ASSERT_GT (processId, 0) << record.loadFileAsString();
+    for (const auto& descriptor : descriptors)
+        EXPECT_LE (descriptor.getIntValue(), 2) << "the opener inherited descriptor " << descriptor;
+    EXPECT_EQ (session, processId) << "the opener does not lead a session of its own";
+    EXPECT_NE (session, (int) ::getsid (0));
+    for (const auto& variable : environment)
+        EXPECT_FALSE (variable.startsWith ("LD_")) << variable;
+    EXPECT_TRUE (environment.contains ("SCORVANE_OPENER_RECORD=" + record.getFullPathName()));
+    EXPECT_TRUE (environment.contains ("PATH=" + bin.getFullPathName() + ":" + previousPath));
     EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
 }
 

@@ -17,6 +17,13 @@ using Rect = juce::Rectangle<float>;
 
 constexpr float designWidth = 1920.0f;
 constexpr float designHeight = 1080.0f;
+
+// No text in the window is smaller than this (its font's height, in pixels) at the smallest
+// window, 768 x 432. Text engraved in the skin scales with the window, so on the design canvas it
+// is at least smallestEngravedTextHeight high.
+constexpr float smallestTextHeight = 7.0f;
+constexpr float smallestWindowWidth = 768.0f;
+constexpr float smallestEngravedTextHeight = smallestTextHeight * designWidth / smallestWindowWidth;
 constexpr int moduleCount = scorvane::numModules;
 
 // Knob art of each module: drive, mix, out.

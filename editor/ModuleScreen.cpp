@@ -11,12 +11,11 @@ namespace
 {
 constexpr int plotPoints = 128;
 constexpr float twoPi = 6.2831855f;
-constexpr float minimumTitleSqueeze = 0.6f;
 // Room around the plot for the strokes' width and joints, in window pixels; the strip draws a
 // few points more at either end so that its clipped ends look like the curve going on.
 constexpr float stripMargin = 4.0f;
 constexpr int stripMarginPoints = 4;
-constexpr float smallestTitleFont = 7.0f;
+constexpr float smallestTitleFont = scorvane::layout::smallestTextHeight;
 } // namespace
 
 ModuleScreen::ModuleScreen()
@@ -85,6 +84,19 @@ float ModuleScreen::titleFontHeightFor (float height)
     return juce::jmax (0.15f * height, 9.0f);
 }
 
+ModuleScreen::TitleLayout ModuleScreen::titleLayoutFor (const juce::String& text, int width, int height)
+{
+    // The title keeps to the left of the type selector that lies over the screen. In small
+    // windows a long name is set smaller and narrower rather than run under the selector.
+    auto area = titleAreaFor (width, height);
+    area.setRight (juce::jmin (area.getRight(), (int) scorvane::layout::typeBox ({ 0.0f, 0.0f, (float) width, (float) height }).getX() - 4));
+    juce::Font font (titleFontHeightFor ((float) height), juce::Font::bold);
+    const auto naturalWidth = font.getStringWidthFloat (text);
+    if (naturalWidth * minimumTitleSqueeze > (float) area.getWidth() && naturalWidth > 0.0f)
+        font.setHeight (juce::jmax (smallestTitleFont, font.getHeight() * (float) area.getWidth() / (naturalWidth * minimumTitleSqueeze)));
+    return { area, font };
+}
+
 juce::Rectangle<int> ModuleScreen::titleAreaFor (int width, int height)
 {
     return { 9, 5, juce::jmax (width - 18, 0), juce::jmin (juce::jmax (height - 10, 0), (int) (0.34f * (float) height) - 4) };
@@ -121,18 +133,11 @@ void ModuleScreen::paintFace (juce::Graphics& g) const
     g.setColour (accent.withAlpha ((juce::uint8) 0x40));
     g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (width - 2.0f, 0.0f), juce::jmax (height - 2.0f, 0.0f), corner, 1.0f);
 
-    // The title keeps to the left of the type selector that lies over the screen. In small
-    // windows a long name is set smaller and narrower rather than run under the selector.
     const auto text = title.toUpperCase();
-    auto titleArea = titleAreaFor (w, h);
-    titleArea.setRight (juce::jmin (titleArea.getRight(), (int) scorvane::layout::typeBox ({ 0.0f, 0.0f, width, height }).getX() - 4));
-    juce::Font font (titleFontHeightFor (height), juce::Font::bold);
-    const auto naturalWidth = font.getStringWidthFloat (text);
-    if (naturalWidth * minimumTitleSqueeze > (float) titleArea.getWidth() && naturalWidth > 0.0f)
-        font.setHeight (juce::jmax (smallestTitleFont, font.getHeight() * (float) titleArea.getWidth() / (naturalWidth * minimumTitleSqueeze)));
+    const auto titleLayout = titleLayoutFor (text, w, h);
     g.setColour (accent.withAlpha ((juce::uint8) 0xe6));
-    g.setFont (font);
-    g.drawFittedText (text, titleArea, juce::Justification::topLeft, 1, minimumTitleSqueeze);
+    g.setFont (titleLayout.font);
+    g.drawFittedText (text, titleLayout.area, juce::Justification::topLeft, 1, minimumTitleSqueeze);
 
     const auto plot = plotAreaFor (width, height);
 

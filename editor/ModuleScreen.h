@@ -39,6 +39,16 @@ public:
     static juce::Rectangle<int> titleAreaFor (int width, int height);
     static float titleFontHeightFor (float height);
 
+    // Where a screen of the given size draws its title (in capitals) and in which font; the text
+    // may be squeezed to minimumTitleSqueeze of its width to fit.
+    struct TitleLayout
+    {
+        juce::Rectangle<int> area;
+        juce::Font font;
+    };
+    static TitleLayout titleLayoutFor (const juce::String& text, int width, int height);
+    static constexpr float minimumTitleSqueeze = 0.6f;
+
     // One scroll step; wraps back into 0..1.
     static float nextScrollPhase (float phase);
 

@@ -131,7 +131,7 @@ TEST_F (LookAndFeels, MenuComboDrawsTheStandardBoxWithRoomForTheArrow)
     box.setBounds (0, 0, 160, 20);
 
     auto& label = textOf (box);
-    EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (1, 1, 130, 18));
+    EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (1, 0, 129, 20));
     EXPECT_EQ (label.getJustificationType(), juce::Justification::centredLeft);
     EXPECT_FLOAT_EQ (label.getFont().getHeight(), 12.4f);
 

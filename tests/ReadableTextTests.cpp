@@ -1,3 +1,4 @@
+#include "editor/EditorLayout.h"
 #include "support/EditorFixture.h"
 #include "support/MessageLoop.h"
 
@@ -75,6 +76,47 @@ TEST_F (ReadableText, MenusHaveTwelvePixelTextAtEveryWindowSize)
         EXPECT_GE (contrastRatio (lookAndFeel->findColour (juce::PopupMenu::highlightedTextColourId),
                                   lookAndFeel->findColour (juce::PopupMenu::highlightedBackgroundColourId)),
                    smallestContrast);
+    }
+}
+
+TEST_F (ReadableText, EveryTextIsSevenPixelsTallInTheSmallestWindow)
+{
+    editor->setSize (768, 432);
+    constexpr auto smallest = scorvane::layout::smallestTextHeight;
+    // The framework squeezes a line that is too wide to this share of its width, then makes it
+    // smaller: text that needs more squeezing than this is drawn below its font's size.
+    const auto squeeze = juce::Font::getDefaultMinimumHorizontalScaleFactor();
+
+    // Every label: the values, the band edges, and the type and preset names in their boxes.
+    std::function<void (juce::Component&)> checkLabelsIn = [&] (juce::Component& component)
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (&component); label != nullptr && label->isVisible())
+        {
+            EXPECT_GE (label->getFont().getHeight(), smallest) << "'" << label->getText() << "'";
+        }
+        for (auto* child : component.getChildren())
+            checkLabelsIn (*child);
+    };
+    checkLabelsIn (*editor);
+
+    for (int m = 0; m < ScorvaneParams::numModules; ++m)
+    {
+        // Every type a box offers fits its text area at the framework's squeeze.
+        auto& box = EditorProbe::typeBox (*editor, m);
+        auto& label = textOf (box);
+        const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+        for (int item = 0; item < box.getNumItems(); ++item)
+        {
+            const auto text = box.getItemText (item);
+            EXPECT_LE (label.getFont().getStringWidthFloat (text) * squeeze, (float) area.getWidth()) << text;
+        }
+
+        // The screen's title, squeezed no further than the screen squeezes it.
+        auto& screen = EditorProbe::screen (*editor, m);
+        const auto title = ScorvaneParams::moduleNames[m].toUpperCase();
+        const auto layout = scorvane::ui::ModuleScreen::titleLayoutFor (title, screen.getWidth(), screen.getHeight());
+        EXPECT_GE (layout.font.getHeight(), smallest) << title;
+        EXPECT_LE (layout.font.getStringWidthFloat (title) * scorvane::ui::ModuleScreen::minimumTitleSqueeze, (float) layout.area.getWidth()) << title;
     }
 }
 

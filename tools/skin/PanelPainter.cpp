@@ -16,6 +16,9 @@ namespace
 
     const Rect canvas { layout::designWidth, layout::designHeight };
 
+    // The small engraved names and marks: a line of the window's smallest text at its smallest size.
+    constexpr float captionHeight = layout::smallestEngravedTextHeight;
+
     bool inLeftColumn (int module) { return layout::screen[(size_t) module].getCentreX() < 0.5f * layout::designWidth; }
 
     Rect knobRect (int module, int role) { return layout::moduleKnob[(size_t) module][(size_t) role]; }
@@ -215,7 +218,7 @@ namespace
         for (int role = 0; role < 3; ++role)
         {
             const auto knob = knobRect (module, role);
-            engraving.draw (g, roles[role], Rect (knob.getCentreX() - 60.0f, top, 120.0f, 18.0f), 15.0f);
+            engraving.draw (g, roles[role], Rect (knob.getCentreX() - 60.0f, top, 120.0f, 20.0f), captionHeight);
             paintKnobScale (g, knob, 2);
         }
     }
@@ -301,7 +304,7 @@ namespace
         g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff3b3d42), c.y - r, juce::Colour (0xff8c8f95), c.y + r));
         g.fillEllipse (Rect (2.0f * r, 2.0f * r).withCentre (c));
 
-        engraving.draw (g, "CLIP", Rect (led.getRight() + 2.0f, c.y - 8.0f, 60.0f, 16.0f), 13.0f, juce::Justification::centredLeft);
+        engraving.draw (g, "CLIP", Rect (led.getRight() + 2.0f, c.y - 10.0f, 70.0f, 20.0f), captionHeight, juce::Justification::centredLeft);
     }
 
     void paintSpectrumChannel (juce::Graphics& g)
@@ -323,19 +326,19 @@ namespace
         const auto bar = layout::presetBar;
         engraving.draw (g, "SCORVANE ONDREL", Rect (bar.getX() - 150.0f, 84.0f, bar.getWidth() + 300.0f, 40.0f), 31.0f,
                         juce::Justification::centred, 0.32f, juce::Colour (0xff2e3034));
-        engraving.draw (g, "MULTIBAND DISTORTION", Rect (bar.getX(), 126.0f, bar.getWidth(), 16.0f), 11.5f,
-                        juce::Justification::centred, 0.55f, juce::Colour (0xff62656b));
+        engraving.draw (g, "MULTIBAND DISTORTION", Rect (bar.getX() - 60.0f, 124.0f, bar.getWidth() + 120.0f, 20.0f), captionHeight,
+                        juce::Justification::centred, 0.3f, juce::Colour (0xff62656b));
 
         static const char* const names[] { "LOW CUT", "TONE", "HIGH CUT", "OVERSAMPLE" };
         for (int i = 0; i < 3; ++i)
         {
             const auto label = layout::centerKnobLabel[(size_t) i];
-            engraving.draw (g, names[i], Rect (label.getCentreX() - 70.0f, label.getBottom() + 5.0f, 140.0f, 18.0f), 15.0f);
+            engraving.draw (g, names[i], Rect (label.getCentreX() - 70.0f, label.getBottom() + 5.0f, 140.0f, 20.0f), captionHeight);
             paintKnobScale (g, layout::centerKnob[(size_t) i], i == 1 ? 3 : 2);
         }
 
         const auto oversample = layout::centerKnob[3];
-        engraving.draw (g, names[3], Rect (oversample.getCentreX() - 90.0f, oversample.getBottom() + 16.0f, 180.0f, 18.0f), 15.0f);
+        engraving.draw (g, names[3], Rect (oversample.getCentreX() - 90.0f, oversample.getBottom() + 21.0f, 180.0f, 20.0f), captionHeight);
 
         // The three oversampling positions: off, 2x, 4x at the start, middle and end of the range.
         const KnobGeometry k (oversample);
@@ -354,11 +357,11 @@ namespace
         }
 
         const auto textAt = [&] (const char* text, juce::Point<float> p)
-        { engraving.draw (g, text, Rect (40.0f, 16.0f).withCentre (p), 13.0f); };
-        textAt ("OFF", pointOnCircle (c, tick + 15.0f, rotaryAngle (0.0f)).translated (-8.0f, 0.0f));
+        { engraving.draw (g, text, Rect (48.0f, 20.0f).withCentre (p), captionHeight); };
+        textAt ("OFF", pointOnCircle (c, tick + 15.0f, rotaryAngle (0.0f)).translated (-13.0f, 0.0f));
         // The middle step is left unnamed: the knob's value label sits straight above its tick and
         // names it whenever the knob is there; an engraved "2x" beside it read as a second label.
-        textAt ("4x", pointOnCircle (c, tick + 15.0f, rotaryAngle (1.0f)).translated (6.0f, 0.0f));
+        textAt ("4x", pointOnCircle (c, tick + 15.0f, rotaryAngle (1.0f)).translated (9.0f, 0.0f));
     }
 } // namespace
 

@@ -73,22 +73,20 @@ void StandaloneScreenFit::fitToScreen()
     if (display == nullptr)
         return;
 
-    // Everything between the screen and the editor: the window manager's frame, and what the
-    // window draws around the editor (its own title bar and border, the banner when it shows).
+    // Everything between the screen and the editor: the window manager's frame, the window's own
+    // title bar and border, and the banner for a muted input, for which room is kept while it is
+    // hidden. These are read from what the window is made of, not from where the editor sits in
+    // it at this moment: while a resize is under way the window can already have its new size and
+    // the editor not yet, and that difference is no border.
     juce::BorderSize<int> around;
     if (auto* peer = window->getPeer())
         if (const auto frame = peer->getFrameSizeIfPresent())
             around = *frame;
 
-    const auto inWindow = window->getLocalArea (&editor, editor.getLocalBounds());
-    around = around.addedTo (juce::BorderSize<int> (inWindow.getY(), inWindow.getX(), window->getHeight() - inWindow.getBottom(),
-                                                     window->getWidth() - inWindow.getRight()));
+    if (auto* resizable = dynamic_cast<juce::ResizableWindow*> (window.getComponent()))
+        around = around.addedTo (resizable->getContentComponentBorder());
 
-    // The banner comes and goes with the muted input; room is kept for it while it is hidden.
-    const auto* holder = editor.getParentComponent();
-    const auto bannerShows = holder != nullptr && holder->getHeight() > editor.getHeight();
-    if (! bannerShows)
-        around.setTop (around.getTop() + mutedInputBannerHeight);
+    around.setTop (around.getTop() + mutedInputBannerHeight);
 
     const auto fitting = largestFittingSize (display->userArea, around, smallest, largest);
     if (fitting == currentLargest)

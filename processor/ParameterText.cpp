@@ -1,6 +1,5 @@
 #include "processor/ParameterText.h"
 
-#include <cmath>
 
 namespace ScorvaneParams
 {

@@ -9,6 +9,14 @@
 #include <cstdint>
 #include <cstring>
 
+// The walk over a chunk calls its per-vector step from two places; kept out of line, that step
+// would pass its carried vectors through memory.
+#if defined (__GNUC__) || defined (__clang__)
+ #define SCORVANE_INLINE_LAMBDA __attribute__ ((always_inline))
+#else
+ #define SCORVANE_INLINE_LAMBDA
+#endif
+
 namespace
 {
 using scorvane::simd::Float4;
@@ -157,10 +165,13 @@ struct Antiderivative
         Float4 antiderivative, curve, nextCurve, fraction;
     };
 
-    Places placesOf (Float4 v) const noexcept
+    // Values known to lie strictly inside the table need no limiting but at the top, where the
+    // multiple of the step may round up onto the last point.
+    template <bool knownInside>
+    [[gnu::always_inline]] Places placesOf (Float4 v) const noexcept
     {
         const Float4 u = v * pointsPerUnit;
-        const Float4 limited = simd::lesserOf (simd::greaterOf (u, simd::broadcast (-pointsEachSide)), simd::broadcast (pointsEachSide));
+        const Float4 limited = knownInside ? u : simd::lesserOf (simd::greaterOf (u, simd::broadcast (-pointsEachSide)), simd::broadcast (pointsEachSide));
         const Float4 position = limited + pointsEachSide;
 
         // The points are never negative, so they widen to addresses without sign extension.
@@ -193,9 +204,10 @@ struct Antiderivative
     // shape (previous, current) lane by lane, given the previous vector's result. The first form
     // holds where every current and previous value lies strictly inside the table; the second
     // holds everywhere.
-    Shaped shapeInside (Float4 previous, Float4 current, const Shaped& before) const noexcept
+    template <bool knownInside = true>
+    [[gnu::always_inline]] Shaped shapeInside (Float4 previous, Float4 current, const Shaped& before) const noexcept
     {
-        const Places p = placesOf (current);
+        const Places p = placesOf<knownInside> (current);
         const Float4 slope = p.nextCurve - p.curve;
         const Float4 rest = (Table::step * p.fraction) * (p.curve + 0.5f * p.fraction * slope);
         const Float4 step = current - previous;
@@ -210,9 +222,9 @@ struct Antiderivative
         return { simd::select (large, difference, midpoint), p.antiderivative, rest };
     }
 
-    Shaped shapeAnywhere (Float4 previous, Float4 current, const Shaped& before) const noexcept
+    [[gnu::always_inline]] Shaped shapeAnywhere (Float4 previous, Float4 current, const Shaped& before) const noexcept
     {
-        const auto inside = shapeInside (previous, current, before);
+        const auto inside = shapeInside<false> (previous, current, before);
         const Int4 isBelow = current <= -tableEnd;
         const Int4 isAbove = current >= tableEnd;
         const Float4 stored = simd::select (isBelow, simd::broadcast (first), simd::select (isAbove, simd::broadcast (last), inside.stored));
@@ -252,7 +264,7 @@ float driveShapeAndMix (const Antiderivative& F, float previousDriven, const flo
     Antiderivative::Shaped shaped { {}, simd::broadcast (start.stored), simd::broadcast (start.rest) };
     bool beforeInside = std::abs (previousDriven) < tableEnd;
 
-    const auto mixedAt = [&] (int n, Float4 x) noexcept
+    const auto mixedAt = [&] (int n, Float4 x) noexcept SCORVANE_INLINE_LAMBDA
     {
         const Float4 current = simd::load (coloured + n) * simd::load (drive + n);
         const Float4 previous = simd::predecessors (before, current);

@@ -1,4 +1,5 @@
 #include "engine/ScorvaneEngine.h"
+#include "engine/curves/CurveFamilies.h"
 
 #include <benchmark/benchmark.h>
 
@@ -6,8 +7,8 @@
 #include <vector>
 
 // Aliasing as a quality figure, not a speed: the signal-to-aliasing ratio of a -6 dBFS 5 kHz
-// sine at 48 kHz through one module driven hard (24 dB, mix 100 %), at each oversampling
-// choice. After one second of settling, one second of output is windowed (4-term
+// sine at 48 kHz through one module driven hard (24 dB, mix 100 %), for every type at each
+// oversampling choice. After one second of settling, one second of output is windowed (4-term
 // Blackman-Harris) and transformed; the power within 6 Hz of the harmonics of 5 kHz is the
 // signal, all other power from 20 Hz to Nyquist is counted as aliasing. Reported as SAR_dB,
 // and as SAR_to_20kHz_dB with only 20 Hz to 20 kHz counted: with oversampling, the largest
@@ -88,28 +89,45 @@ double signalToAliasingDb (const std::vector<float>& signal, double topHz)
     return 10.0 * std::log10 (harmonic / other);
 }
 
-// Arguments: module (3 Soft Clip with "Tanh", 4 Hard Clip with "Diode I"), oversample choice.
+struct Type
+{
+    int family;
+    int variant;
+};
+
+Type typeAt (int index)
+{
+    for (int family = 0; family < scorvane::algorithms::numFamilies; ++family)
+    {
+        const int count = scorvane::algorithms::highestVariant (family) + 1;
+        if (index < count)
+            return { family, index };
+        index -= count;
+    }
+    return { scorvane::algorithms::numFamilies - 1, 0 };
+}
+
+// Arguments: type index 0..20 in family order, oversample choice.
 void BM_AliasingReport (benchmark::State& state)
 {
-    const int moduleIndex = (int) state.range (0);
-    const int variant = moduleIndex == 3 ? 2 : 0;
+    const auto type = typeAt ((int) state.range (0));
     double toNyquist = 0.0, to20k = 0.0;
 
     for (auto _ : state)
     {
-        const auto output = renderSecondSecond (moduleIndex, variant, (int) state.range (1));
+        const auto output = renderSecondSecond (type.family, type.variant, (int) state.range (1));
         toNyquist = signalToAliasingDb (output, rate / 2.0);
         to20k = signalToAliasingDb (output, 20000.0);
     }
 
     state.counters["SAR_dB"] = toNyquist;
     state.counters["SAR_to_20kHz_dB"] = to20k;
-    state.SetLabel (moduleIndex == 3 ? "Soft Clip Tanh" : "Hard Clip Diode I");
+    state.SetLabel (scorvane::algorithms::typeName (type.family, type.variant));
 }
 } // namespace
 
 BENCHMARK (BM_AliasingReport)
-    ->ArgsProduct ({ { 3, 4 }, { 0, 1, 2 } })
-    ->ArgNames ({ "module", "oversample" })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, 20, 1), { 0, 1, 2 } })
+    ->ArgNames ({ "type", "oversample" })
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond);

@@ -86,7 +86,10 @@ KRScorvaneAudioProcessorEditor::KRScorvaneAudioProcessorEditor (KRScorvaneAudioP
     // The opening size comes before the limits, which would otherwise first size the window to
     // their minimum and make the caches for a size it never shows.
     setSize (initialWidth, initialHeight);
-    setResizable (true, true);
+    // A VST3 host follows the grip (the view asks it to resize); an LV2 host's window does not
+    // (jalv's GTK and Qt hosts undo or ignore the request), so there the grip is not offered and
+    // the host's own frame resizes the window.
+    setResizable (true, processor.wrapperType != juce::AudioProcessor::wrapperType_LV2);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     if (auto* aspectKeeper = getConstrainer())
         aspectKeeper->setFixedAspectRatio ((double) maximumWidth / (double) maximumHeight);

@@ -1,6 +1,9 @@
 #include "support/EditorFixture.h"
 #include "support/EditorProbe.h"
 #include "support/MessageLoop.h"
+#include "support/ScopedTemporaryHome.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -79,6 +82,38 @@ TEST_F (EditorKeyboardFocus, AnOpenEntryTakesTheKeyboardBackFromTheLabelThatHadI
         EXPECT_TRUE (pressKey (c.endKey)) << id;
         label.hideEditor (c.endKey == escapeKey);
         EXPECT_FLOAT_EQ (plain (id), c.expected) << id;
+    }
+}
+
+// The grip is offered where the host's window follows it (a VST3 view asks its host to resize,
+// and the Standalone app's window follows its content); an LV2 host's window does not, so there
+// the host's own frame resizes the window, which stays resizable for it.
+TEST (EditorResizeGrip, IsOfferedWhereTheHostsWindowFollowsIt)
+{
+    const ScopedTemporaryHome home;
+    const juce::ScopedJuceInitialiser_GUI framework;
+
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType format;
+        bool grip;
+    };
+    for (const auto& c : { Case { juce::AudioProcessor::wrapperType_VST3, true }, Case { juce::AudioProcessor::wrapperType_Standalone, true },
+                           Case { juce::AudioProcessor::wrapperType_LV2, false } })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.format);
+        KRScorvaneAudioProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        const auto& children = window->getChildren();
+        const auto hasGrip = std::any_of (children.begin(), children.end(), [] (juce::Component* child)
+                                          { return dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr; });
+        const auto name = juce::AudioProcessor::getWrapperTypeDescription (c.format);
+        EXPECT_EQ (hasGrip, c.grip) << name;
+        EXPECT_TRUE (window->isResizable()) << name << ": the host's frame resizes the window";
+        processor.editorBeingDeleted (window.get());
     }
 }
 } // namespace

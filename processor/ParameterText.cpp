@@ -1,6 +1,5 @@
 #include "processor/ParameterText.h"
 
-
 namespace ScorvaneParams
 {
 std::optional<double> leadingNumber (const juce::String& text)

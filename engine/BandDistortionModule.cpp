@@ -34,7 +34,7 @@ using Table = scorvane::AntiderivativeTable;
 // Up to this step between two driven samples the shaped sample is the interpolated curve at the
 // midpoint. Within one interval of the table that is exactly the mean the antiderivative
 // difference gives, without the rounding of a difference divided by a small step; above it the
-// difference is well conditioned (its rounding over the step stays near -140 dB of the signal).
+// step is long enough to keep that rounding small against the signal.
 constexpr float smallestStep = Table::step;
 
 // Within this range every shaped sample is a finite number (see the zero-mix shortcut).

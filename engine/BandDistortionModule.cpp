@@ -178,18 +178,18 @@ struct Antiderivative
         const Int4 point = simd::truncateToInt (simd::lesserOf (position, simd::broadcast ((float) lastInterval)));
         const Float4 fraction = limited - simd::toFloat (point - Table::zeroPoint);
 
-        // Each lane reads its interval's pair of pairs: F and f at its lower point, f at the next.
-        const Float4 r0 = simd::load (table + 2 * (unsigned) point[0]);
-        const Float4 r1 = simd::load (table + 2 * (unsigned) point[1]);
-        const Float4 r2 = simd::load (table + 2 * (unsigned) point[2]);
-        const Float4 r3 = simd::load (table + 2 * (unsigned) point[3]);
-        const Float4 low01 = simd::shuffle<0, 4, 1, 5> (r0, r1);
-        const Float4 low23 = simd::shuffle<0, 4, 1, 5> (r2, r3);
-        const Float4 high01 = simd::shuffle<3, 7, 3, 7> (r0, r1);
-        const Float4 high23 = simd::shuffle<3, 7, 3, 7> (r2, r3);
+        // Each lane reads the pair of F and f at its lower point and the pair at the next point,
+        // of which only f is used: 8-byte reads, two lanes to a vector, sorted by two shuffles
+        // per kind (fewer than a transposition of whole 16-byte rows).
+        const unsigned p0 = 2 * (unsigned) point[0], p1 = 2 * (unsigned) point[1];
+        const unsigned p2 = 2 * (unsigned) point[2], p3 = 2 * (unsigned) point[3];
+        const Float4 low01 = simd::pairsAt (table, p0, p1);
+        const Float4 low23 = simd::pairsAt (table, p2, p3);
+        const Float4 high01 = simd::pairsAt (table + 2, p0, p1);
+        const Float4 high23 = simd::pairsAt (table + 2, p2, p3);
 
-        return { simd::shuffle<0, 1, 4, 5> (low01, low23), simd::shuffle<2, 3, 6, 7> (low01, low23),
-                 simd::shuffle<0, 1, 6, 7> (high01, high23), fraction };
+        return { simd::shuffle<0, 2, 4, 6> (low01, low23), simd::shuffle<1, 3, 5, 7> (low01, low23),
+                 simd::shuffle<1, 3, 5, 7> (high01, high23), fraction };
     }
 
     // Four shaped samples, with the parts of F at the current values: the next vector takes its

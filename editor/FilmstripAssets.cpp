@@ -9,6 +9,7 @@
  #define SCORVANE_SKIN_USES_LIBPNG 0
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <system_error>
@@ -108,15 +109,24 @@ namespace
             jobs.push_back ({ &strip[q], folder.getChildFile (baseName + "_q" + juce::String (q + 1) + ".png") });
     }
 
-    // Decodes every job, the calling thread and up to seven helpers taking the next job in turn;
-    // returns once all are done. Each job writes only its own field.
-    void decodeInParallel (const std::vector<DecodeJob>& jobs)
+    // Decodes every job, the calling thread and up to seven helpers taking the next job in turn,
+    // until all are done or `stop` is raised; returns once the jobs under way are done, with
+    // whether every job was. Each job writes only its own field.
+    bool decodeInParallel (const std::vector<DecodeJob>& jobs, const std::atomic<bool>& stop,
+                           const FilmstripAssets::ImageLoader& load)
     {
         std::atomic<size_t> next { 0 };
-        const auto work = [&jobs, &next]
+        std::atomic<size_t> done { 0 };
+        const auto work = [&]
         {
-            for (auto i = next.fetch_add (1); i < jobs.size(); i = next.fetch_add (1))
-                *jobs[i].field = FilmstripAssets::loadImage (jobs[i].file);
+            while (! stop.load (std::memory_order_relaxed))
+            {
+                const auto i = next.fetch_add (1);
+                if (i >= jobs.size())
+                    return;
+                *jobs[i].field = load (jobs[i].file);
+                done.fetch_add (1);
+            }
         };
 
         const auto helpers = juce::jmin ((size_t) juce::jlimit (0, 7, juce::SystemStats::getNumCpus() - 1),
@@ -140,6 +150,8 @@ namespace
 
         for (auto& thread : threads)
             thread.join();
+
+        return done.load() == jobs.size();
     }
 } // namespace
 
@@ -176,21 +188,24 @@ void FilmstripAssets::loadFrom (const juce::File& root)
     if (loaded)
         return;
 
+    const std::atomic<bool> never { false };
     loadBackgroundFrom (root);
-    loadArtFrom (root);
+    loadArtFrom (root, never);
     loaded = true;
 }
 
-void FilmstripAssets::loadBackgroundFrom (const juce::File& root)
+void FilmstripAssets::loadBackgroundFrom (const juce::File& root, const ImageLoader& load)
 {
     const auto filmstrips = root.getChildFile (filmstripFolderName);
+    const std::atomic<bool> never { false };
     decodeInParallel ({ { &base, root.getChildFile (baseFileName) },
                         { &shadow, root.getChildFile (shadowFileName) },
                         { &ledRed, filmstrips.getChildFile ("LED_Red.png") },
-                        { &ledGreen, filmstrips.getChildFile ("LED_Green.png") } });
+                        { &ledGreen, filmstrips.getChildFile ("LED_Green.png") } },
+                      never, load);
 }
 
-void FilmstripAssets::loadArtFrom (const juce::File& root)
+bool FilmstripAssets::loadArtFrom (const juce::File& root, const std::atomic<bool>& stop, const ImageLoader& load)
 {
     const auto filmstrips = root.getChildFile (filmstripFolderName);
     const auto shadows = root.getChildFile (shadowFolderName);
@@ -218,6 +233,9 @@ void FilmstripAssets::loadArtFrom (const juce::File& root)
         addQuarters (jobs, sliderShadows[(size_t) module], shadows, layout::sliderFileName (module));
     }
 
-    decodeInParallel (jobs);
+    // What an earlier, stopped call decoded stays.
+    jobs.erase (std::remove_if (jobs.begin(), jobs.end(), [] (const DecodeJob& job) { return job.field->isValid(); }), jobs.end());
+
+    return decodeInParallel (jobs, stop, load);
 }
 } // namespace scorvane

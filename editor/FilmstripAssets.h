@@ -3,6 +3,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <atomic>
+#include <functional>
 
 namespace scorvane
 {
@@ -40,11 +42,19 @@ struct FilmstripAssets
     // leave their images null; the cache counts as loaded afterwards in any case.
     void loadFrom (const juce::File& root);
 
+    // Decodes one image file: loadImage, unless a test gives another.
+    using ImageLoader = std::function<juce::Image (const juce::File&)>;
+
     // The two halves of loadFrom, which the shared skin runs apart so that a window can show its
     // background while the art is still decoding: the background, shadow and lights (a few
     // images), and the art (every filmstrip and its shadow). Neither looks at `loaded`.
-    void loadBackgroundFrom (const juce::File& root);
-    void loadArtFrom (const juce::File& root);
+    void loadBackgroundFrom (const juce::File& root, const ImageLoader& load = loadImage);
+
+    // The art decoding stops taking new images once `stop` is raised and returns when those under
+    // way are done, leaving the rest null: true when every image was decoded (or found missing).
+    // An image already decoded is not decoded again, so a later call goes on where a stopped one
+    // left off.
+    bool loadArtFrom (const juce::File& root, const std::atomic<bool>& stop, const ImageLoader& load = loadImage);
 
     // The asset root near the given executable: the first of <bundle>/Resources,
     // Contents/Resources, Contents/MacOS/Resources and Contents/MacOS that holds the base image,

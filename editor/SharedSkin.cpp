@@ -2,28 +2,35 @@
 
 namespace scorvane
 {
+SharedSkin::SharedSkin (FilmstripAssets::ImageLoader loadImageToUse) : loadImage (std::move (loadImageToUse)) {}
+
 SharedSkin::~SharedSkin()
 {
-    // The last instance can go while the skin is still decoding into the images. The preloader
-    // is the one that may start the art loader, so it goes first.
-    {
-        const std::lock_guard<std::mutex> guard (preloadLock);
-        if (preloader.joinable())
-            preloader.join();
-    }
+    stopDecoding();
+
+    // The preloader decodes the background (a few images) and, stopped, starts no art.
+    if (preloader.joinable())
+        preloader.join();
+
+    const std::lock_guard<std::mutex> guard (controlLock);
     if (artLoader.joinable())
         artLoader.join();
 }
 
 void SharedSkin::startLoading (std::function<juce::File()> findRoot)
 {
-    const std::lock_guard<std::mutex> guard (preloadLock);
+    const std::lock_guard<std::mutex> guard (controlLock);
+    wanted = true;
+
     if (std::exchange (preloadStarted, true))
+    {
+        startArtDecoding();
         return;
+    }
 
     try
     {
-        preloader = std::thread ([this, findRoot = std::move (findRoot)] { assets (findRoot); });
+        preloader = std::thread ([this, findRoot = std::move (findRoot)] { assets (findRoot, Caller::preloader); });
     }
     catch (const std::system_error&)
     {
@@ -31,43 +38,93 @@ void SharedSkin::startLoading (std::function<juce::File()> findRoot)
     }
 }
 
+void SharedSkin::stopDecoding()
+{
+    const std::lock_guard<std::mutex> guard (controlLock);
+    wanted = false;
+    *stopArt = true;
+}
+
+bool SharedSkin::isUntouched()
+{
+    if (backgroundDone)
+        return false;
+
+    const std::lock_guard<std::mutex> guard (controlLock);
+    if (preloadStarted)
+        return false;
+
+    // A window's first call may be decoding the background right now.
+    const std::unique_lock<std::mutex> loading (loadLock, std::try_to_lock);
+    return loading.owns_lock() && ! images.loaded;
+}
+
 const FilmstripAssets& SharedSkin::assets (const std::function<juce::File()>& findRoot)
 {
-    const std::lock_guard<std::mutex> guard (loadLock);
+    return assets (findRoot, Caller::instance);
+}
 
-    if (! images.loaded)
+const FilmstripAssets& SharedSkin::assets (const std::function<juce::File()>& findRoot, Caller caller)
+{
     {
-        const auto root = findRoot();
-        images.loadBackgroundFrom (root);
-        images.loaded = true;
+        const std::lock_guard<std::mutex> guard (loadLock);
 
-        const auto decodeArt = [this, root]
+        if (! images.loaded)
         {
-            images.loadArtFrom (root);
-            artDone.store (true, std::memory_order_release);
-        };
-
-        try
-        {
-            artLoader = std::thread (decodeArt);
-        }
-        catch (const std::system_error&)
-        {
-            decodeArt(); // no thread to be had: the caller waits for the art instead
+            root = findRoot();
+            images.loadBackgroundFrom (root, loadImage);
+            images.loaded = true;
+            backgroundDone = true;
         }
     }
+
+    const std::lock_guard<std::mutex> guard (controlLock);
+    if (caller == Caller::instance)
+        wanted = true;
+    startArtDecoding();
 
     return images;
 }
 
-const FilmstripAssets& SharedSkin::assetsFrom (const juce::File& root)
+void SharedSkin::startArtDecoding()
 {
-    return assets ([&root] { return root; });
+    if (! wanted || artReady() || ! backgroundDone)
+        return;
+
+    if (artLoader.joinable() && ! *stopArt)
+        return; // under way
+
+    // A stopped decoding ends after the images it is decoding; the new one waits for that on its
+    // own thread, so the caller never does, and then goes on from there.
+    auto stop = std::make_shared<std::atomic<bool>> (false);
+    const auto previous = std::make_shared<std::thread> (std::move (artLoader));
+    const auto decodeArt = [this, stop, previous]
+    {
+        if (previous->joinable())
+            previous->join();
+        if (images.loadArtFrom (root, *stop, loadImage))
+            artDone.store (true, std::memory_order_release);
+    };
+    stopArt = stop;
+
+    try
+    {
+        artLoader = std::thread (decodeArt);
+    }
+    catch (const std::system_error&)
+    {
+        decodeArt(); // no thread to be had: the caller waits for the art instead
+    }
 }
 
-const FilmstripAssets& SharedSkin::completeAssetsFrom (const juce::File& root)
+const FilmstripAssets& SharedSkin::assetsFrom (const juce::File& folder)
 {
-    const auto& loaded = assetsFrom (root);
+    return assets ([&folder] { return folder; });
+}
+
+const FilmstripAssets& SharedSkin::completeAssetsFrom (const juce::File& folder)
+{
+    const auto& loaded = assetsFrom (folder);
     while (! artReady())
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     return loaded;

@@ -3,7 +3,6 @@
 #include "editor/EditorFactory.h"
 #include "editor/ResourceFolder.h"
 #include "editor/SharedSkin.h"
-#include "editor/SystemFontList.h"
 #include "processor/OutputMeters.h"
 #include "processor/Parameters.h"
 #include "processor/StateBlob.h"
@@ -15,15 +14,6 @@ KRScorvaneAudioProcessor::KRScorvaneAudioProcessor()
       apvts (*this, nullptr, stateTypeName, ScorvaneParams::createParameterLayout())
 {
     engine.onLatencyChanged = [this] { setLatencySamples (engine.getLatencySamples()); };
-
-    // Inside a host the first window is asked for some time after the instance is made, often at
-    // once: the system's font list is read meanwhile, on a worker (once per process; the
-    // framework keeps it). Nothing of the plug-in draws text before its first window there; the
-    // Standalone app draws its own window's text from the start.
-   #if JUCE_LINUX || JUCE_BSD
-    if (isInsideAHost())
-        systemFonts->startReading();
-   #endif
 }
 
 bool KRScorvaneAudioProcessor::isInsideAHost() const
@@ -59,7 +49,6 @@ const scorvane::FilmstripAssets& KRScorvaneAudioProcessor::getFilmstripAssets()
 
 juce::AudioProcessorEditor* KRScorvaneAudioProcessor::createEditor()
 {
-    systemFonts->waitUntilRead();
     return scorvane::createEditor (*this);
 }
 
@@ -86,7 +75,8 @@ void KRScorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     // An instance a host gets ready to play is one whose window a user may open next: the skin
     // decodes meanwhile on workers. Hosts that only look an instance over (a plug-in scan) never
-    // get here, and spare themselves the decode.
+    // get here, and spare themselves the decode. Deleting the instance stops the decoding without
+    // waiting for it, and the skin stays a while for the next instance (SkinKeeper).
     if (isInsideAHost())
         sharedSkin->startLoading (skinRootFinder());
 }

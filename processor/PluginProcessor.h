@@ -4,6 +4,7 @@
 #include "processor/MidiLearnManager.h"
 #include "processor/ParameterRouting.h"
 #include "processor/Parameters.h"
+#include "processor/SkinLease.h"
 #include "processor/SpectrumAnalyzer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,8 +15,6 @@
 namespace scorvane
 {
 struct FilmstripAssets;
-class SharedSkin;
-class SystemFontList;
 } // namespace scorvane
 
 // The object the host talks to: owns the parameters and the engine, runs every block through the
@@ -75,9 +74,7 @@ public:
     std::atomic<float> peakHold { 0.0f };
     std::atomic<bool> clipDetected { false };
     // The process's one skin; this instance keeps it alive.
-    juce::SharedResourcePointer<scorvane::SharedSkin> sharedSkin;
-    // The system's font list, read ahead on a worker so that the first window need not wait for it.
-    juce::SharedResourcePointer<scorvane::SystemFontList> systemFonts;
+    scorvane::SkinLease sharedSkin;
     // Last, so that it goes first: its timer stops before the parameters it points to.
     MidiLearnManager midiLearnManager { apvts };
 

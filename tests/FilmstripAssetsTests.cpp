@@ -1,8 +1,9 @@
 #include "editor/EditorLayout.h"
 #include "editor/FilmstripAssets.h"
 #include "editor/SharedSkin.h"
+#include "editor/SkinKeeper.h"
 #include "processor/PluginProcessor.h"
-#include "tests/support/UniqueTemporaryFolder.h"
+#include "tests/support/SkinScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,41 +18,7 @@ using scorvane::FilmstripAssets;
 
 namespace
 {
-// A scratch folder that is removed with the fixture.
-class SkinFolder : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        root = scorvane::testing::createUniqueTemporaryFolder ("skin-test");
-        ASSERT_TRUE (root.isDirectory());
-    }
-
-    void TearDown() override { root.deleteRecursively(); }
-
-    // Writes a PNG whose width tells the test which file it came from.
-    juce::File writePng (const juce::String& relativePath, int width, int height = 3)
-    {
-        auto file = root.getChildFile (relativePath);
-        file.getParentDirectory().createDirectory();
-        juce::Image image (juce::Image::ARGB, width, height, true);
-        image.clear (image.getBounds(), juce::Colours::orange);
-        juce::FileOutputStream out (file);
-        EXPECT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-        return file;
-    }
-
-    juce::File writeBytes (const juce::String& relativePath, const juce::MemoryBlock& bytes)
-    {
-        auto file = root.getChildFile (relativePath);
-        file.getParentDirectory().createDirectory();
-        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-        return file;
-    }
-
-    juce::File root;
-};
+using scorvane::testing::SkinFolder;
 
 juce::uint32 crc32 (const juce::uint8* data, size_t size)
 {
@@ -288,7 +255,7 @@ TEST_F (SkinLookup, TakesTheFirstCandidateHoldingTheBaseImage)
     EXPECT_EQ (FilmstripAssets::findRoot (executable), root.getChildFile ("Bundle/Contents/MacOS/Resources"));
 }
 
-TEST_F (SkinLoading, OneSkinPerProcessSharedByEveryInstanceAndFreedWithTheLast)
+TEST_F (SkinLoading, OneSkinPerProcessSharedByEveryInstanceAndKeptForTheNextAfterTheLast)
 {
     writePng ("Scorvane_Base.png", 7);
     writePng ("Filmstrips/Knob_1_q1.png", 32);
@@ -311,7 +278,16 @@ TEST_F (SkinLoading, OneSkinPerProcessSharedByEveryInstanceAndFreedWithTheLast)
         EXPECT_EQ (second.getFilmstripAssets().knobs[0][0].getWidth(), 32);
     }
 
-    // The last instance took the images with it: the next one decodes them anew.
+    // An instance made soon after the last one went (a validator's next round) finds the same
+    // images, decoded.
+    {
+        KRScorvaneAudioProcessor next;
+        EXPECT_EQ (&next.sharedSkin->completeAssetsFrom (root), shared);
+        EXPECT_EQ (next.getFilmstripAssets().base.getWidth(), 7);
+    }
+
+    // Once released, the next instance decodes them anew.
+    scorvane::SkinKeeper::forProcess().releaseUnheld();
     KRScorvaneAudioProcessor later;
     EXPECT_EQ (later.sharedSkin->completeAssetsFrom (root).base.getWidth(), 9);
 }
@@ -387,7 +363,7 @@ TEST_F (SkinLoading, AnInstanceInsideAHostHasTheSkinDecodedOnAWorkerForItsFirstW
         EXPECT_EQ (assets.knobs[0][0].getWidth(), 32);
     }
 
-    // The last instance can go while the worker still decodes.
+    // The skin can go while the worker still decodes: it stops after the images under way.
     for (int round = 0; round < 20; ++round)
     {
         scorvane::SharedSkin skin;

@@ -1,8 +1,11 @@
 // Every factory preset, rendered at Off, 2x and 4x, must sound as it did when the references
 // were made (tools/reference): a faster arrangement of the same arithmetic gives the same bits,
-// and a changed order of operations may move no kept sample by more than -120 dBFS. A failure
-// names the preset and the factor; regenerate the references only for a change of sound that is
-// meant.
+// and a changed order of operations (a compiler that contracts multiply-adds, another processor)
+// may move no kept sample by more than -74 dBFS. Such a build moves the filters' states by a few
+// ulps, which most renders keep near -113 dBFS; a driven step that then lands on the other side
+// of the shaping's threshold next to a bend of a curve moves its sample most (-80 dBFS with
+// -march=haswell). A failure names the preset and the factor; regenerate the references only for
+// a change of sound that is meant.
 
 #include "support/PresetReferenceRender.h"
 #include "support/ScopedTemporaryHome.h"
@@ -18,7 +21,7 @@ namespace
 {
 namespace refs = scorvane::testing::references;
 
-constexpr double largestDifferenceDb = -120.0;
+constexpr double largestDifferenceDb = -74.0;
 
 const std::vector<refs::Render>& storedReferences()
 {

@@ -19,7 +19,11 @@
 // case is its loudest noise bin against the limit: -110 dBFS, or 100 dB under the fundamental
 // where that is higher. Reported per type and choice: worst_noise_dBFS, the loudest noise bin of
 // all cases, and margin_dB, the least distance of a case's loudest noise bin under its limit
-// (negative: over it).
+// (negative: over it). A high tone's harmonics above Nyquist fold back between its harmonics, at
+// the host's rate and at the oversampled one: that is the curve's aliasing, which first-order
+// anti-aliasing only softens. margin_apart_from_images_dB is the margin once the bins within
+// 16 Hz of such an image (harmonics up to the 40th) are set aside too, so that it shows the
+// shaping's own noise alone.
 namespace
 {
 constexpr double rate = 48000.0;
@@ -29,6 +33,7 @@ constexpr int fftOrder = 15;
 constexpr int analysedSamples = 1 << fftOrder;
 constexpr double harmonicHalfWidthHz = 16.0;
 constexpr double topHz = 20000.0;
+constexpr int highestImagedHarmonic = 40;
 
 // 7-term Blackman-Harris: side lobes near -180 dB, far below any level looked for, and a main
 // lobe 7 bins (10 Hz) to either side.
@@ -90,7 +95,26 @@ struct Levels
     double fundamentalDb;
     double loudestNoiseDb;
     double loudestNoiseHz;
+    double loudestApartFromImagesDb;
 };
+
+// Where a frequency lands once sampled at `sampleRate`, between 0 and half the rate.
+double folded (double hertz, double sampleRate)
+{
+    const double wrapped = std::fmod (hertz, sampleRate);
+    return wrapped > 0.5 * sampleRate ? sampleRate - wrapped : wrapped;
+}
+
+// True when `hertz` lies near an image of one of the tone's harmonics folded at the host's rate,
+// or folded at an oversampled rate and then at the host's.
+bool isImageOfAHarmonic (double hertz, double toneHz)
+{
+    for (int harmonic = 2; harmonic <= highestImagedHarmonic; ++harmonic)
+        for (const double internalRate : { rate, 2.0 * rate, 4.0 * rate })
+            if (std::abs (hertz - folded (folded (harmonic * toneHz, internalRate), rate)) <= harmonicHalfWidthHz)
+                return true;
+    return false;
+}
 
 Levels measure (const std::vector<float>& signal, double toneHz)
 {
@@ -114,7 +138,7 @@ Levels measure (const std::vector<float>& signal, double toneHz)
     // A full-scale sine reads 0 dB at its peak bin.
     const auto decibelsAt = [&] (int bin) { return 20.0 * std::log10 (std::max (1.0e-30, 2.0 * data[(size_t) bin] / windowSum)); };
     const double binHz = rate / size;
-    Levels levels { -400.0, -400.0, 0.0 };
+    Levels levels { -400.0, -400.0, 0.0, -400.0 };
 
     for (int bin = 0; bin * binHz <= topHz; ++bin)
     {
@@ -124,8 +148,16 @@ Levels measure (const std::vector<float>& signal, double toneHz)
 
         if (std::abs (hertz - toneHz) <= harmonicHalfWidthHz)
             levels.fundamentalDb = std::max (levels.fundamentalDb, level);
-        else if (std::abs (hertz - nearestHarmonic) > harmonicHalfWidthHz && level > levels.loudestNoiseDb)
-            levels = { levels.fundamentalDb, level, hertz };
+        else if (std::abs (hertz - nearestHarmonic) > harmonicHalfWidthHz)
+        {
+            if (level > levels.loudestNoiseDb)
+            {
+                levels.loudestNoiseDb = level;
+                levels.loudestNoiseHz = hertz;
+            }
+            if (! isImageOfAHarmonic (hertz, toneHz))
+                levels.loudestApartFromImagesDb = std::max (levels.loudestApartFromImagesDb, level);
+        }
     }
 
     return levels;
@@ -136,7 +168,7 @@ void BM_NoiseReport (benchmark::State& state)
 {
     const auto type = typeAt ((int) state.range (0));
     const int choice = (int) state.range (1);
-    double worstNoise = -400.0, leastMargin = 400.0;
+    double worstNoise = -400.0, leastMargin = 400.0, leastMarginApartFromImages = 400.0;
 
     for (auto _ : state)
     {
@@ -148,15 +180,18 @@ void BM_NoiseReport (benchmark::State& state)
                     const double limit = std::max (-110.0, levels.fundamentalDb - 100.0);
                     worstNoise = std::max (worstNoise, levels.loudestNoiseDb);
                     leastMargin = std::min (leastMargin, limit - levels.loudestNoiseDb);
+                    leastMarginApartFromImages = std::min (leastMarginApartFromImages, limit - levels.loudestApartFromImagesDb);
                     if (std::getenv ("SCORVANE_NOISE_CASES") != nullptr)
-                        std::fprintf (stderr, "%s x%d %g Hz %g dBFS drive %g: fundamental %.1f, noise %.1f at %.0f Hz\n",
+                        std::fprintf (stderr, "%s x%d %g Hz %g dBFS drive %g: fundamental %.1f, noise %.1f at %.0f Hz, %.1f apart from images\n",
                                       scorvane::algorithms::typeName (type.family, type.variant), 1 << choice, toneHz, levelDb,
-                                      (double) driveDb, levels.fundamentalDb, levels.loudestNoiseDb, levels.loudestNoiseHz);
+                                      (double) driveDb, levels.fundamentalDb, levels.loudestNoiseDb, levels.loudestNoiseHz,
+                                      levels.loudestApartFromImagesDb);
                 }
     }
 
     state.counters["worst_noise_dBFS"] = worstNoise;
     state.counters["margin_dB"] = leastMargin;
+    state.counters["margin_apart_from_images_dB"] = leastMarginApartFromImages;
     state.SetLabel (scorvane::algorithms::typeName (type.family, type.variant));
 }
 } // namespace

@@ -60,7 +60,13 @@ fi
 
 # Let it draw a few frames before asking it to quit.
 sleep 1
-kill -INT "$pid"
+if ! kill -INT "$pid" 2>/dev/null; then
+    status=0
+    wait "$tracer_or_app" || status=$?
+    echo "the Standalone app ended by itself (status $status) before it was asked to quit"
+    cat "$log"
+    exit 1
+fi
 
 status=0
 for _ in $(seq 1 100); do

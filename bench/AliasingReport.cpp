@@ -1,3 +1,4 @@
+#include "CurveTypeIndex.h"
 #include "engine/ScorvaneEngine.h"
 #include "engine/curves/CurveFamilies.h"
 
@@ -89,28 +90,12 @@ double signalToAliasingDb (const std::vector<float>& signal, double topHz)
     return 10.0 * std::log10 (harmonic / other);
 }
 
-struct Type
-{
-    int family;
-    int variant;
-};
-
-Type typeAt (int index)
-{
-    for (int family = 0; family < scorvane::algorithms::numFamilies; ++family)
-    {
-        const int count = scorvane::algorithms::highestVariant (family) + 1;
-        if (index < count)
-            return { family, index };
-        index -= count;
-    }
-    return { scorvane::algorithms::numFamilies - 1, 0 };
-}
+using Type = scorvane::bench::CurveType;
 
 // Arguments: type index 0..20 in family order, oversample choice.
 void BM_AliasingReport (benchmark::State& state)
 {
-    const auto type = typeAt ((int) state.range (0));
+    const auto type = scorvane::bench::curveTypeAt ((int) state.range (0));
     double toNyquist = 0.0, to20k = 0.0;
 
     for (auto _ : state)

@@ -1,3 +1,4 @@
+#include "CurveTypeIndex.h"
 #include "engine/BandDistortionModule.h"
 #include "engine/curves/CurveFamilies.h"
 
@@ -15,23 +16,7 @@ constexpr double moduleRate = 96000.0;
 constexpr int moduleBlock = 1024; // a 512-sample host block at 2x
 constexpr int totalTypes = 21;
 
-struct TypeIndex
-{
-    int family;
-    int variant;
-};
-
-TypeIndex typeAt (int index)
-{
-    for (int family = 0; family < scorvane::algorithms::numFamilies; ++family)
-    {
-        const int types = scorvane::algorithms::highestVariant (family) + 1;
-        if (index < types)
-            return { family, index };
-        index -= types;
-    }
-    return { 0, 0 };
-}
+using TypeIndex = scorvane::bench::CurveType;
 
 // A 220/330 Hz sine pair at -6 dBFS: the material the whole-chain figures use.
 void fillWithSines (juce::AudioBuffer<float>& buffer, double rate, float level = 0.5f)
@@ -62,7 +47,7 @@ void reportRealtimeFactor (benchmark::State& state, int samplesPerIteration, dou
 
 void runModule (benchmark::State& state, float level, float mix)
 {
-    const auto type = typeAt ((int) state.range (0));
+    const auto type = scorvane::bench::curveTypeAt ((int) state.range (0));
     BandDistortionModule module;
     setUp (module, type, mix, moduleRate);
 
@@ -207,7 +192,7 @@ void BM_SixModulesWithFactorChange (benchmark::State& state) { runWorstBlock (st
 // The first integration of all 21 tables, which the engine's prepare pays once per program.
 void BM_IntegrateOneTable (benchmark::State& state)
 {
-    const auto type = typeAt ((int) state.range (0));
+    const auto type = scorvane::bench::curveTypeAt ((int) state.range (0));
     const auto curve = scorvane::algorithms::curveFor (type.family, type.variant);
     scorvane::AntiderivativeTable table;
 

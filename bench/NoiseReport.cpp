@@ -1,3 +1,4 @@
+#include "CurveTypeIndex.h"
 #include "engine/ScorvaneEngine.h"
 #include "engine/curves/CurveFamilies.h"
 
@@ -40,23 +41,7 @@ constexpr int highestImagedHarmonic = 40;
 constexpr double windowTerms[7] = { 0.27105140069342, 0.43329793923448, 0.21812299954311, 0.06592544638803,
                                     0.01081174209837, 0.00077658482522, 0.00001388721735 };
 
-struct Type
-{
-    int family;
-    int variant;
-};
-
-Type typeAt (int index)
-{
-    for (int family = 0; family < scorvane::algorithms::numFamilies; ++family)
-    {
-        const int count = scorvane::algorithms::highestVariant (family) + 1;
-        if (index < count)
-            return { family, index };
-        index -= count;
-    }
-    return { scorvane::algorithms::numFamilies - 1, 0 };
-}
+using Type = scorvane::bench::CurveType;
 
 std::vector<float> render (Type type, int oversampleChoice, double toneHz, double levelDb, float driveDb)
 {
@@ -166,7 +151,7 @@ Levels measure (const std::vector<float>& signal, double toneHz)
 // Arguments: type index 0..20 in family order, oversample choice.
 void BM_NoiseReport (benchmark::State& state)
 {
-    const auto type = typeAt ((int) state.range (0));
+    const auto type = scorvane::bench::curveTypeAt ((int) state.range (0));
     const int choice = (int) state.range (1);
     double worstNoise = -400.0, leastMargin = 400.0, leastMarginApartFromImages = 400.0;
 

@@ -12,7 +12,7 @@
 // display (tools/with-virtual-display.sh). It prints a Markdown table and asserts nothing.
 
 #include "BuiltPlugin.h"
-#include "DeferredCalls.h"
+#include "PluginWindowClosing.h"
 
 #include <sys/resource.h>
 
@@ -249,9 +249,9 @@ bool measure (int windows, double seconds, Figures& figures)
     figures.audioProcessPercent = 100.0 * playing.first / seconds;
     figures.audioMessageThreadPercent = 100.0 * playing.second / seconds;
 
-    scorvane::testing::drainEmbeddingDeferredCalls();
+    for (auto& editor : editors)
+        scorvane::testing::closePluginWindow (std::move (editor));
     editors.clear();
-    scorvane::testing::drainEmbeddingDeferredCalls();
     instances.clear();
     releasePluginFormats();
     return true;

@@ -1,5 +1,5 @@
-#include "DeferredCalls.h"
 #include "HostedPluginTest.h"
+#include "PluginWindowClosing.h"
 
 #include <cmath>
 #include <functional>
@@ -79,13 +79,9 @@ public:
 
     ~HostedPluginWindow()
     {
-        // As the window test does: the X embedding's deferred calls run out before the plug-in's
-        // window goes, then the host's.
-        scorvane::testing::drainEmbeddingDeferredCalls();
-        pluginWindow.reset();
-        scorvane::testing::drainEmbeddingDeferredCalls();
+        // The plug-in's window goes while the host's window still shows it, then the host's.
+        scorvane::testing::closePluginWindow (std::move (pluginWindow));
         host.removeFromDesktop();
-        scorvane::testing::drainEmbeddingDeferredCalls();
     }
 
     // While a plug-in's window is embedded the framework's host keeps the input focus on a small

@@ -1,5 +1,5 @@
-#include "DeferredCalls.h"
 #include "HostedPluginTest.h"
+#include "PluginWindowClosing.h"
 #include "../support/AssertionLog.h"
 
 #include <atomic>
@@ -8,7 +8,7 @@
 namespace
 {
 using scorvane::testing::AssertionLog;
-using scorvane::testing::drainEmbeddingDeferredCalls;
+using scorvane::testing::closePluginWindow;
 using scorvane::testing::hasDisplay;
 
 using HostedEditor = HostedPluginTest;
@@ -67,9 +67,7 @@ TEST_P (HostedEditor, OpensClosesAndResizesTwoHundredTimesWhileAudioRuns)
             }
         }
 
-        drainEmbeddingDeferredCalls();
-
-        window.reset();
+        closePluginWindow (std::move (window));
     }
 
     stop = true;

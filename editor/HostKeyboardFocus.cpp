@@ -2,6 +2,7 @@
 
 #if JUCE_LINUX || JUCE_BSD
  #include <X11/Xlib.h>
+ #include <algorithm>
  #include <dlfcn.h>
 #endif
 
@@ -24,6 +25,8 @@ namespace
         decltype (&::XGetInputFocus) getInputFocus = nullptr;
         decltype (&::XGetWindowAttributes) getWindowAttributes = nullptr;
         decltype (&::XSetInputFocus) setInputFocus = nullptr;
+        decltype (&::XGetWMProtocols) getWMProtocols = nullptr;
+        decltype (&::XSendEvent) sendEvent = nullptr;
 
         // A connection of its own for the few requests below (the framework's is not reachable),
         // opened once on the message thread when first needed and kept for the process.
@@ -48,7 +51,8 @@ namespace
                                   && load (internAtom, "XInternAtom") && load (getWindowProperty, "XGetWindowProperty")
                                   && load (getInputFocus, "XGetInputFocus")
                                   && load (getWindowAttributes, "XGetWindowAttributes")
-                                  && load (setInputFocus, "XSetInputFocus");
+                                  && load (setInputFocus, "XSetInputFocus")
+                                  && load (getWMProtocols, "XGetWMProtocols") && load (sendEvent, "XSendEvent");
 
             // The library stays loaded for the process, as the connection does.
             if (complete)
@@ -168,6 +172,8 @@ namespace
         {
             unknown, // no display, or the editor has no window
             editor,  // the editor's window or one inside it
+            around,  // a window holding the editor's (the host's top-level): keys typed with the
+                     // pointer over the editor still go to the editor
             other,   // a window outside the editor, the host's mostly
             nobody   // none, the pointer's, or the root window (after a menu of the editor closed)
         };
@@ -180,7 +186,9 @@ namespace
         const auto focus = inputFocus (x);
         if (focus == 0 || focus == rootOf (x, editorWindow))
             return { FocusHolder::Kind::nobody, 0 };
-        return { isSameOrInside (x, focus, editorWindow) ? FocusHolder::Kind::editor : FocusHolder::Kind::other, focus };
+        if (isSameOrInside (x, focus, editorWindow))
+            return { FocusHolder::Kind::editor, focus };
+        return { isSameOrInside (x, editorWindow, focus) ? FocusHolder::Kind::around : FocusHolder::Kind::other, focus };
     }
 
     FocusHolder focusHolder (juce::Component& component)
@@ -194,8 +202,37 @@ namespace
         return focusHolder (*x, editorWindow);
     }
 
-    // Gives the input focus to the host if the editor holding `component` has it, or nobody has
-    // it: to `hostFocus` when that window is still there, else to the host's top-level window.
+    // Whether a top-level window takes the focus itself when asked with WM_TAKE_FOCUS: GTK then
+    // gives it to the window it keeps for keys, beside the editor's, not above it.
+    bool takesFocusItself (const Xlib& x, ::Window topLevel, Atom takeFocus)
+    {
+        Atom* protocols = nullptr;
+        int count = 0;
+        if (takeFocus == 0 || x.getWMProtocols (x.display, topLevel, &protocols, &count) == 0)
+            return false;
+
+        const auto found = std::find (protocols, protocols + count, takeFocus) != protocols + count;
+        x.free (protocols);
+        return found;
+    }
+
+    void askToTakeFocus (const Xlib& x, ::Window topLevel, Atom takeFocus)
+    {
+        XEvent message {};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = topLevel;
+        message.xclient.message_type = x.internAtom (x.display, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = (long) takeFocus;
+        message.xclient.data.l[1] = CurrentTime;
+        x.sendEvent (x.display, topLevel, False, NoEventMask, &message);
+    }
+
+    // Gives the input focus to the host if the editor holding `component` has it, a window holding
+    // the editor's has it, or nobody has it: to `hostFocus` when that window is still there, else
+    // to the host's top-level window, by asking it to take the focus where it can. The focus on a
+    // window holding the editor's is no hand-back: while the pointer is over the editor, the X
+    // server gives the keys typed to the editor's window, and the host's shortcuts die.
     void giveBackToHost (juce::Component& component, unsigned long hostFocus)
     {
         const auto editorWindow = editorWindowOf (component);
@@ -211,8 +248,17 @@ namespace
         if (host == editorWindow)
             return; // the editor is a window of its own
 
-        const auto target = isViewable (*x, (::Window) hostFocus) ? (::Window) hostFocus : host;
-        x->setInputFocus (x->display, target, RevertToParent, CurrentTime);
+        if (isViewable (*x, (::Window) hostFocus))
+        {
+            x->setInputFocus (x->display, (::Window) hostFocus, RevertToParent, CurrentTime);
+            return;
+        }
+
+        const auto takeFocus = x->internAtom (x->display, "WM_TAKE_FOCUS", True);
+        if (takesFocusItself (*x, host, takeFocus))
+            askToTakeFocus (*x, host, takeFocus);
+        else
+            x->setInputFocus (x->display, host, RevertToParent, CurrentTime);
     }
 } // namespace
 #else
@@ -220,7 +266,7 @@ namespace
 {
     struct FocusHolder
     {
-        enum class Kind { unknown, editor, other, nobody };
+        enum class Kind { unknown, editor, around, other, nobody };
         Kind kind = Kind::unknown;
         unsigned long window = 0;
     };

@@ -122,8 +122,8 @@ ports=("$client:audio_in_1" "$client:audio_in_2" "$client:audio_out_1" "$client:
 # latencies from inside its process callback when the plug-in reports a latency (it does, in its
 # first cycle), and the server serves one request at a time: a client's activation there waits
 # for the cycle to end, which then waits for jalv's request, until the server gives up 50 s
-# later. So no client may activate while jalv starts; the probe only connects once jalv's ports
-# are there (it waits for them itself, up to 30 s), and connecting waits for no cycle.
+# later. So no client may activate while jalv starts; the probe only connects once the server
+# has announced jalv's ports, which it does when jalv is active, and connecting waits for no cycle.
 step "activating the loop probe"
 "$probe" "${ports[@]}" "${probe_controller[@]}" > "$work/probe.log" 2>&1 &
 probe_pid=$!

@@ -15,7 +15,7 @@
 #
 # Exits 77 (reported by ctest as skipped) when a tool is missing, except under CI, where the
 # tools are installed and a missing one is a failure.
-set -euo pipefail
+set -Eeuo pipefail
 
 bundle="$1"
 uri="$2"
@@ -51,6 +51,8 @@ cleanup() {
     rm -rf /dev/shm/jack*"$JACK_DEFAULT_SERVER"* 2> /dev/null || true
 }
 trap cleanup EXIT
+# A step that fails on its own (an X tool, say) names itself.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?"' ERR
 
 fail() {
     echo "FAIL: $*"
@@ -120,9 +122,32 @@ type_into() {
     xdotool key "$key"
 }
 
-# Jalv's Ctrl+Q must reach jalv with the pointer still over the plug-in.
+# Whether an X window is the plug-in's or one inside it.
+in_editor() {
+    local window=$(( $1 ))
+    while [ "$window" != 0 ]; do
+        [ "$window" = $(( editor )) ] && return 0
+        window="$(xwininfo -children -id "$window" 2> /dev/null | awk '/Parent window id:/ { print $4 }')"
+        [ -n "$window" ] || return 1
+        window=$(( window ))
+    done
+    return 1
+}
+
+# Jalv's Ctrl+Q must reach jalv with the pointer still over the plug-in, once the plug-in has
+# handed the keyboard back: a click takes the X focus to the plug-in's window until the plug-in,
+# late on a busy machine, has seen the click end.
 quits_on_ctrl_q() {
-    xdotool sleep 0.3 key ctrl+q
+    local focus=0
+    for _ in $(seq 100); do
+        focus="$(xdotool getwindowfocus -f 2> /dev/null || echo 0)"
+        [ "$focus" != 0 ] && ! in_editor "$focus" && break
+        sleep 0.1
+    done
+    if [ "$focus" = 0 ] || in_editor "$focus"; then
+        fail "after $1, the plug-in kept the keyboard focus"
+    fi
+    xdotool key ctrl+q
     for _ in $(seq 100); do
         kill -0 "$jalv_pid" 2> /dev/null || break
         sleep 0.1

@@ -264,7 +264,7 @@ float driveShapeAndMix (const Antiderivative& F, float previousDriven, const flo
     Antiderivative::Shaped shaped { {}, simd::broadcast (start.stored), simd::broadcast (start.rest) };
     bool beforeInside = std::abs (previousDriven) < tableEnd;
 
-    const auto mixedAt = [&] (int n, Float4 x) noexcept SCORVANE_INLINE_LAMBDA
+    const auto mixedAt = [&] (int n, Float4 x) SCORVANE_INLINE_LAMBDA
     {
         const Float4 current = simd::load (coloured + n) * simd::load (drive + n);
         const Float4 previous = simd::predecessors (before, current);

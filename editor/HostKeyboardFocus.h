@@ -22,8 +22,9 @@ public:
     HostKeyboardFocus (juce::Component& editor, std::function<bool()> needsKeys);
     ~HostKeyboardFocus() override;
 
-    // Notes where the host keeps the keyboard focus, when that is outside the editor's window;
-    // where nobody has it (a menu of the editor took it and, closing, left it to nobody), it goes
+    // Notes where the host keeps the keyboard focus, when that is outside the editor's window and
+    // not a window holding it (a host's top-level, which would pass keys on to the editor); where
+    // nobody has it (a menu of the editor took it and, closing, left it to nobody), it goes
     // to the host. Done whenever the pointer comes over part of the editor, and before the editor
     // takes the focus without a click.
     void noteHostFocus();
